@@ -1,1 +1,168 @@
-int main() { return 0; }
+// Quillbrook's entry point. With a display it opens the window; with --serve
+// it serves the same interface and bridge on loopback for a browser.
+#include <gtk/gtk.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/command_runner.hpp"
+#include "app/dispatcher.hpp"
+#include "app/events.hpp"
+#include "app/loopback_server.hpp"
+#include "app/shutdown.hpp"
+#include "platform/gtk/gtk_platform.hpp"
+#include "platform/gtk/main_window.hpp"
+#include "vault/hex.hpp"
+#include "vault/random.hpp"
+
+namespace {
+
+struct Options {
+  bool serve = false;
+  int port = 0;
+  qb::WindowOptions window;
+};
+
+bool parse_options(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--serve") {
+      o.serve = true;
+    } else if (a == "--port") {
+      const char* v = next();
+      if (!v) return false;
+      o.port = std::atoi(v);
+    } else if (a == "--self-test-js") {
+      const char* v = next();
+      if (!v) return false;
+      o.window.self_test_js = v;
+    } else if (a == "--self-test-screenshot") {
+      const char* v = next();
+      if (!v) return false;
+      o.window.self_test_screenshot = v;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// SIGINT and SIGTERM are taken by one thread with sigwait, so no handler runs
+// in the middle of a command. Must be called before any thread starts.
+sigset_t block_stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return set;
+}
+
+void quit_main_loop() {
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
+int run_serve(Options& o, qb::CommandRunner& runner, qb::EventHub& events, qb::GtkPlatform& platform,
+              qb::Services& svc, bool gtk_ready, const sigset_t& stop_signals, std::mutex& quit_mutex,
+              std::condition_variable& quit_cv, bool& quit_requested) {
+  auto secret_bytes = qb::random_vector(32);
+  if (!secret_bytes.ok()) {
+    std::fprintf(stderr, "error while building Quillbrook: %s\n", secret_bytes.error().message.c_str());
+    return 1;
+  }
+  qb::LoopbackServer server(runner, events, platform, qb::to_hex(secret_bytes.value()));
+  int port = server.bind(o.port);
+  if (port <= 0) {
+    std::fprintf(stderr, "error while building Quillbrook: cannot listen on 127.0.0.1:%d\n", o.port);
+    return 1;
+  }
+  std::thread serving([&] { server.serve(); });
+  std::printf("Quillbrook is serving at http://127.0.0.1:%d/#secret=%s\n", port,
+              qb::to_hex(secret_bytes.value()).c_str());
+  std::fflush(stdout);
+
+  std::thread signals([&] {
+    int sig = 0;
+    sigwait(&stop_signals, &sig);
+    std::lock_guard lock(quit_mutex);
+    quit_requested = true;
+    quit_cv.notify_all();
+  });
+  signals.detach();
+
+  if (gtk_ready) {
+    std::thread watcher([&] {
+      std::unique_lock lock(quit_mutex);
+      quit_cv.wait(lock, [&] { return quit_requested; });
+      quit_main_loop();
+    });
+    gtk_main();
+    watcher.join();
+  } else {
+    std::unique_lock lock(quit_mutex);
+    quit_cv.wait(lock, [&] { return quit_requested; });
+  }
+  // Stopping --serve is closing the window: the automatic backup comes first.
+  qb::on_main_window_closing(svc);
+  server.stop();
+  serving.join();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse_options(argc, argv, options)) {
+    std::fprintf(stderr, "usage: quillbrook [--serve [--port N]]\n");
+    return 2;
+  }
+  sigset_t stop_signals = block_stop_signals();
+  bool gtk_ready = gtk_init_check(&argc, &argv);
+  if (!options.serve && !gtk_ready) {
+    std::fprintf(stderr, "error while building Quillbrook: no display is available (try --serve)\n");
+    return 1;
+  }
+
+  std::mutex quit_mutex;
+  std::condition_variable quit_cv;
+  bool quit_requested = false;
+  auto request_quit = [&] {
+    if (!options.serve) {
+      quit_main_loop();
+      return;
+    }
+    std::lock_guard lock(quit_mutex);
+    quit_requested = true;
+    quit_cv.notify_all();
+  };
+
+  qb::SteadyClock clock;
+  qb::GtkPlatform platform(gtk_ready, request_quit);
+  qb::Services services(clock, platform);
+  qb::Dispatcher dispatcher(services);
+  qb::register_all_commands(dispatcher);
+  qb::EventHub events;
+  qb::CommandRunner runner(dispatcher);
+
+  if (options.serve)
+    return run_serve(options, runner, events, platform, services, gtk_ready, stop_signals, quit_mutex, quit_cv,
+                     quit_requested);
+
+  std::thread([&] {
+    int sig = 0;
+    sigwait(&stop_signals, &sig);
+    quit_main_loop();
+  }).detach();
+  return qb::run_main_window(runner, events, platform, services, options.window);
+}

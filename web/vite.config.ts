@@ -1,6 +1,7 @@
-import { defineConfig, type Plugin } from 'vite';
+import type { Plugin } from 'vite';
+import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { CONTENT_SECURITY_POLICY } from './src/lib/config';
+import { CONTENT_SECURITY_POLICY } from './src/lib/config.ts';
 
 const CSP_PLACEHOLDER = '%QUILLBROOK_CSP%';
 

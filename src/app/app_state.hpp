@@ -1,0 +1,57 @@
+// The three state objects every command reaches, each behind its own lock.
+// No command holds two of these locks at once.
+//
+// AppState: the open vault. `connection` is present exactly while the vault is
+// unlocked. Guarded by AppState::mutex; every field is read and written only
+// with it held.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/clock.hpp"
+#include "store/db.hpp"
+#include "vault/secure_bytes.hpp"
+
+namespace qb {
+
+struct RatesPack;  // the compensation table in force, defined with the benefits code
+
+struct AppState {
+  std::mutex mutex;
+  std::optional<Db> connection;
+  SecureBytes file_key;  // empty when locked; zeroes itself when cleared
+  std::optional<std::filesystem::path> vault_dir;
+  std::uint32_t failed_attempts = 0;
+  std::optional<Clock::time_point> not_before;
+  std::shared_ptr<const RatesPack> rates_pack;
+
+  bool unlocked() const { return connection.has_value(); }
+  // Drops the connection, the file key and the rate pack; keeps the vault
+  // folder and the throttle. Caller holds `mutex`.
+  void drop_vault();
+};
+
+// Files handed to the program by the desktop, waiting for the interface.
+class OpenQueue {
+ public:
+  void push(std::string path);
+  std::vector<std::string> take_all();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+};
+
+// Phone-sync listener and pairing in progress; filled in with phone sync.
+struct SyncPhoneState {
+  std::mutex mutex;
+};
+
+}  // namespace qb

@@ -1,0 +1,50 @@
+#include "app/dispatcher.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qb {
+
+Json app_error_json(const AppError& e) {
+  Json j = Json::object();
+  j["kind"] = kind_name(e.kind);
+  j["message"] = e.message;
+  if (e.retry_after_ms) j["retryAfterMs"] = *e.retry_after_ms;
+  return j;
+}
+
+void Dispatcher::add(std::string_view name, Handler handler) {
+  if (!find_command(name) || handlers_.count(name)) {
+    std::fprintf(stderr, "command registration refused: %.*s\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
+  handlers_.emplace(std::string(name), std::move(handler));
+}
+
+bool Dispatcher::has_handler(std::string_view name) const { return handlers_.count(name) > 0; }
+
+Reply Dispatcher::call(std::string_view name, const Json& body) {
+  const CommandSpec* spec = find_command(name);
+  if (!spec) return Rejection{unknown_command_text(name)};
+  auto decoded = decode_args(*spec, body);
+  if (auto* rej = std::get_if<Rejection>(&decoded)) return *rej;
+  Args& args = std::get<Args>(decoded);
+  struct Scrub {
+    Args& a;
+    ~Scrub() { scrub_strings(a.values); }
+  } scrub{args};
+
+  auto it = handlers_.find(name);
+  if (it == handlers_.end()) return Rejection{"command `" + std::string(name) + "` is not available yet"};
+
+  if (spec->guard == Guard::Yes) {
+    std::unique_lock lock(svc_.state.mutex);
+    if (!svc_.state.unlocked()) return AppError::locked();
+    CommandContext ctx{svc_, args, &lock};
+    return it->second(ctx);
+  }
+  CommandContext ctx{svc_, args, nullptr};
+  return it->second(ctx);
+}
+
+}  // namespace qb

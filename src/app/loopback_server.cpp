@@ -1,0 +1,189 @@
+#include "app/loopback_server.hpp"
+
+#include <httplib.h>
+#include <openssl/crypto.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "app/web_assets.hpp"
+
+namespace qb {
+
+bool secret_matches(const std::string& given, const std::string& expected) {
+  if (given.size() != expected.size()) return false;
+  return CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+namespace {
+
+// One open event stream: events queue up until the stream thread sends them.
+struct EventStream {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::deque<std::string> pending;
+};
+
+std::string sse_message(const std::string& name, const Json& payload) {
+  return "event: " + name + "\ndata: " + payload.dump() + "\n\n";
+}
+
+}  // namespace
+
+struct LoopbackServer::Impl {
+  CommandRunner& runner;
+  EventHub& events;
+  Platform& platform;
+  std::string secret;
+  httplib::Server server;
+  int port = -1;
+  std::atomic<bool> stopping{false};
+  std::mutex streams_mutex;  // guards `streams`
+  std::vector<std::weak_ptr<EventStream>> streams;
+
+  void wake_streams() {
+    std::lock_guard lock(streams_mutex);
+    for (auto& w : streams)
+      if (auto s = w.lock()) {
+        std::lock_guard inner(s->mutex);
+        s->cv.notify_all();
+      }
+  }
+
+  Impl(CommandRunner& r, EventHub& e, Platform& p, std::string s)
+      : runner(r), events(e), platform(p), secret(std::move(s)) {}
+
+  static void refuse(httplib::Response& res, const char* why) {
+    res.status = 403;
+    res.set_content(why, "text/plain; charset=utf-8");
+  }
+
+  // Host, Origin and peer checks for every request.
+  bool request_allowed(const httplib::Request& req, httplib::Response& res) const {
+    if (req.remote_addr != "127.0.0.1") {
+      refuse(res, "Forbidden: loopback only.");
+      return false;
+    }
+    const std::string p = std::to_string(port);
+    const std::string host = req.get_header_value("Host");
+    if (host != "127.0.0.1:" + p && host != "localhost:" + p) {
+      refuse(res, "Forbidden: unexpected host.");
+      return false;
+    }
+    if (req.has_header("Origin")) {
+      const std::string origin = req.get_header_value("Origin");
+      if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p) {
+        refuse(res, "Forbidden: unexpected origin.");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool secret_ok(const httplib::Request& req, httplib::Response& res) const {
+    if (!secret_matches(req.get_header_value("X-Quillbrook-Secret"), secret)) {
+      refuse(res, "Forbidden: missing or wrong secret.");
+      return false;
+    }
+    return true;
+  }
+
+  static void send(httplib::Response& res, const WireReply& w) {
+    res.status = w.status;
+    res.set_content(w.body, w.content_type.c_str());
+  }
+
+  void install_routes() {
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("Content-Security-Policy", content_security_policy());
+      res.set_header("X-Content-Type-Options", "nosniff");
+      res.set_header("Cache-Control", "no-store");
+      if (!request_allowed(req, res)) return httplib::Server::HandlerResponse::Handled;
+      if (req.path.rfind("/api/", 0) == 0 && !secret_ok(req, res)) return httplib::Server::HandlerResponse::Handled;
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) { stream_events(res); });
+
+    server.Post(R"(/api/host/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      auto r = platform.host_operation(req.matches[1], req.body.empty() ? "{}" : req.body);
+      if (r.ok()) send(res, {200, "application/json", r.value()});
+      else send(res, {400, "text/plain; charset=utf-8", r.error().message});
+    });
+
+    server.Post(R"(/api/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      send(res, to_wire(runner.run(req.matches[1], req.body)));
+    });
+
+    server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+      auto asset = find_web_asset(req.path);
+      if (!asset) {
+        res.status = 404;
+        res.set_content("Not found.", "text/plain; charset=utf-8");
+        return;
+      }
+      res.set_content(std::string(asset->data), std::string(asset->mime).c_str());
+    });
+  }
+
+  void stream_events(httplib::Response& res) {
+    auto stream = std::make_shared<EventStream>();
+    {
+      std::lock_guard lock(streams_mutex);
+      std::erase_if(streams, [](const auto& w) { return w.expired(); });
+      streams.push_back(stream);
+    }
+    int sink = events.add_sink([stream](const std::string& name, const Json& payload) {
+      {
+        std::lock_guard lock(stream->mutex);
+        stream->pending.push_back(sse_message(name, payload));
+      }
+      stream->cv.notify_one();
+    });
+    res.set_header("X-Accel-Buffering", "no");
+    res.set_chunked_content_provider(
+        "text/event-stream",
+        [this, stream](size_t, httplib::DataSink& out) {
+          std::unique_lock lock(stream->mutex);
+          stream->cv.wait_for(lock, std::chrono::seconds(15), [&] { return !stream->pending.empty() || stopping; });
+          if (stopping) return false;
+          if (stream->pending.empty()) {
+            static const std::string keepalive = ": keep-alive\n\n";
+            return out.write(keepalive.data(), keepalive.size());
+          }
+          while (!stream->pending.empty()) {
+            std::string msg = std::move(stream->pending.front());
+            stream->pending.pop_front();
+            if (!out.write(msg.data(), msg.size())) return false;
+          }
+          return true;
+        },
+        [this, sink](bool) { events.remove_sink(sink); });
+  }
+};
+
+LoopbackServer::LoopbackServer(CommandRunner& runner, EventHub& events, Platform& platform, std::string secret_hex)
+    : impl_(std::make_unique<Impl>(runner, events, platform, std::move(secret_hex))) {
+  impl_->install_routes();
+}
+
+LoopbackServer::~LoopbackServer() { stop(); }
+
+int LoopbackServer::bind(int port) {
+  if (port == 0) impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+  else impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+  return impl_->port;
+}
+
+void LoopbackServer::serve() { impl_->server.listen_after_bind(); }
+
+void LoopbackServer::stop() {
+  impl_->stopping = true;
+  impl_->wake_streams();
+  impl_->server.stop();
+}
+
+}  // namespace qb

@@ -1,0 +1,41 @@
+// Commands for the automatic-backup folder and the last attempt's outcome.
+#include "app/registrations.hpp"
+#include "app/text_util.hpp"
+#include "backup/auto_backup_status.hpp"
+#include "store/meta.hpp"
+
+namespace qb {
+
+namespace {
+Result<Json> get_auto_backup_dir(Db& db) {
+  QB_ASSIGN(auto dir, get_meta(db, "auto_backup_dir"));
+  if (!dir || trim(*dir).empty()) return Json(nullptr);
+  return Json(*dir);
+}
+
+Result<Json> get_auto_backup_status(Services& svc) {
+  std::optional<std::filesystem::path> dir;
+  {
+    std::lock_guard lock(svc.state.mutex);
+    dir = svc.state.vault_dir;
+  }
+  if (!dir) return AppError::locked();
+  auto status = read_auto_backup_status(*dir);
+  if (!status) return Json(nullptr);
+  Json j = Json::object();
+  j["ok"] = status->ok;
+  j["at"] = status->at;
+  j["message"] = status->message;
+  return j;
+}
+}  // namespace
+
+void register_backup_commands(Dispatcher& d) {
+  d.add("get_auto_backup_dir", [](CommandContext& c) { return to_reply(get_auto_backup_dir(c.db())); });
+  d.add("set_auto_backup_dir", [](CommandContext& c) {
+    return to_reply(set_meta(c.db(), "auto_backup_dir", trim(c.args.opt_str("dir").value_or(""))));
+  });
+  d.add("get_auto_backup_status", [](CommandContext& c) { return to_reply(get_auto_backup_status(c.svc)); });
+}
+
+}  // namespace qb

@@ -1,0 +1,265 @@
+#include "platform/gtk/main_window.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/paths.hpp"
+#include "app/shutdown.hpp"
+#include "app/web_assets.hpp"
+
+namespace qb {
+
+namespace {
+
+constexpr const char* kScheme = "quillbrook";
+constexpr const char* kAppOrigin = "quillbrook://app/";
+
+struct Window {
+  CommandRunner* runner;
+  EventHub* events;
+  GtkPlatform* platform;
+  Services* svc;
+  WindowOptions options;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool self_test_started = false;
+};
+
+void finish(WebKitURISchemeRequest* req, const WireReply& w) {
+  GBytes* bytes = g_bytes_new(w.body.data(), w.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(w.body.size()));
+  webkit_uri_scheme_response_set_status(resp, static_cast<guint>(w.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(resp, w.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy().c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(resp, headers);
+  webkit_uri_scheme_request_finish_with_response(req, resp);
+  g_object_unref(resp);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+std::string read_body(WebKitURISchemeRequest* req) {
+  std::string body;
+  GInputStream* in = webkit_uri_scheme_request_get_http_body(req);
+  if (!in) return body;
+  char buf[16384];
+  for (;;) {
+    gssize n = g_input_stream_read(in, buf, sizeof buf, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(buf, static_cast<size_t>(n));
+  }
+  g_object_unref(in);
+  return body;
+}
+
+void on_scheme_request(WebKitURISchemeRequest* req, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  std::string path = webkit_uri_scheme_request_get_path(req);
+  const char* host_part = webkit_uri_scheme_request_get_uri(req);
+  if (std::string(host_part).rfind(kAppOrigin, 0) != 0) {
+    finish(req, {404, "text/plain", "Not found."});
+    return;
+  }
+  if (path.rfind("/api/host/", 0) == 0) {
+    // Host calls may open dialogs; they run here on the GTK thread.
+    auto r = w->platform->host_operation(path.substr(10), read_body(req));
+    finish(req, r.ok() ? WireReply{200, "application/json", r.value()}
+                       : WireReply{400, "text/plain; charset=utf-8", r.error().message});
+    return;
+  }
+  if (path.rfind("/api/", 0) == 0) {
+    g_object_ref(req);
+    w->runner->submit(path.substr(5), read_body(req), [req](Reply reply) {
+      auto* wire = new WireReply(to_wire(reply));
+      struct Done {
+        WebKitURISchemeRequest* req;
+        WireReply* wire;
+      };
+      g_main_context_invoke(
+          nullptr,
+          [](gpointer p) -> gboolean {
+            auto* d = static_cast<Done*>(p);
+            finish(d->req, *d->wire);
+            g_object_unref(d->req);
+            delete d->wire;
+            delete d;
+            return G_SOURCE_REMOVE;
+          },
+          new Done{req, wire});
+    });
+    return;
+  }
+  auto asset = find_web_asset(path);
+  if (!asset) {
+    finish(req, {404, "text/plain", "Not found."});
+    return;
+  }
+  finish(req, {200, std::string(asset->mime), std::string(asset->data)});
+}
+
+bool is_internal(const std::string& uri) {
+  return uri.rfind(kAppOrigin, 0) == 0 || uri.rfind("blob:", 0) == 0 || uri == "about:blank" ||
+         uri.rfind("data:", 0) == 0;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  guint mods = webkit_navigation_action_get_modifiers(action);
+  bool link_with_modifier = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                            (mods & (GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_internal(uri) && !link_with_modifier) return FALSE;
+  // The window never leaves the interface: everything else opens outside.
+  webkit_policy_decision_ignore(decision);
+  if (!is_internal(uri)) (void)open_external_link(uri);
+  return TRUE;
+}
+
+void deliver_event(Window* w, const std::string& name, const Json& payload) {
+  std::string script = "window.__quillbrookEvent && window.__quillbrookEvent(" + Json(name).dump() + ", " +
+                       payload.dump() + ");";
+  struct Ev {
+    WebKitWebView* view;
+    std::string script;
+  };
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer p) -> gboolean {
+        auto* e = static_cast<Ev*>(p);
+        webkit_web_view_evaluate_javascript(e->view, e->script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+        delete e;
+        return G_SOURCE_REMOVE;
+      },
+      new Ev{w->view, std::move(script)});
+}
+
+void on_snapshot(GObject* source, GAsyncResult* res, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  GError* err = nullptr;
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), res, &err);
+  if (surface) {
+    cairo_surface_write_to_png(surface, w->options.self_test_screenshot.c_str());
+    cairo_surface_destroy(surface);
+  } else if (err) {
+    std::cerr << "screenshot failed: " << err->message << "\n";
+    g_error_free(err);
+  }
+  gtk_window_close(GTK_WINDOW(w->window));
+}
+
+void take_screenshot_or_close(Window* w) {
+  if (!w->options.self_test_screenshot.empty()) {
+    webkit_web_view_get_snapshot(w->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                 on_snapshot, w);
+  } else {
+    gtk_window_close(GTK_WINDOW(w->window));
+  }
+}
+
+void on_script_done(GObject* source, GAsyncResult* res, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  GError* err = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, &err);
+  if (value) {
+    char* text = jsc_value_to_string(value);
+    std::cout << text << std::endl;
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    std::cout << "script error: " << (err ? err->message : "unknown") << std::endl;
+    if (err) g_error_free(err);
+  }
+  take_screenshot_or_close(w);
+}
+
+// The page starts asynchronous work after load; give it a moment to settle.
+gboolean run_self_test(gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  if (!w->options.self_test_js.empty()) {
+    webkit_web_view_evaluate_javascript(w->view, w->options.self_test_js.c_str(), -1, nullptr, nullptr, nullptr,
+                                        on_script_done, w);
+  } else {
+    take_screenshot_or_close(w);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  bool testing = !w->options.self_test_js.empty() || !w->options.self_test_screenshot.empty();
+  if (event == WEBKIT_LOAD_FINISHED && testing && !w->self_test_started) {
+    w->self_test_started = true;
+    g_timeout_add(1500, run_self_test, w);
+  }
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  on_main_window_closing(*static_cast<Window*>(data)->svc);
+  return FALSE;
+}
+
+WebKitWebContext* make_context(Window* w) {
+  auto cache = web_cache_dir();
+  std::string base = cache.ok() ? cache.value().string() : std::string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", (base + "/data").c_str(), "base-cache-directory", (base + "/cache").c_str(), nullptr);
+  WebKitWebContext* ctx = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_register_uri_scheme(ctx, kScheme, on_scheme_request, w, nullptr);
+  WebKitSecurityManager* sec = webkit_web_context_get_security_manager(ctx);
+  webkit_security_manager_register_uri_scheme_as_secure(sec, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(sec, kScheme);
+  return ctx;
+}
+
+}  // namespace
+
+int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platform, Services& svc,
+                    const WindowOptions& options) {
+  static Window w;  // lives for the whole main loop; callbacks point at it
+  w = Window{&runner, &events, &platform, &svc, options};
+
+  WebKitWebContext* ctx = make_context(&w);
+  w.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(w.view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  platform.set_web_view(w.view);
+
+  w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(w.window), "Quillbrook");
+  gtk_window_set_default_size(GTK_WINDOW(w.window), 1100, 780);
+  GdkGeometry hints{};
+  hints.min_width = 720;
+  hints.min_height = 560;
+  gtk_window_set_geometry_hints(GTK_WINDOW(w.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
+
+  g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), &w);
+  g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), &w);
+  g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &w);
+  g_signal_connect(w.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  int sink = events.add_sink([](const std::string& name, const Json& payload) { deliver_event(&w, name, payload); });
+
+  webkit_web_view_load_uri(w.view, kAppOrigin);
+  gtk_widget_show_all(w.window);
+  gtk_main();
+
+  events.remove_sink(sink);
+  platform.set_web_view(nullptr);
+  g_object_unref(ctx);
+  return 0;
+}
+
+}  // namespace qb

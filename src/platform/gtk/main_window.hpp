@@ -1,0 +1,25 @@
+// The main window: a GTK window holding the WebKit view that shows the
+// interface from quillbrook://app/. The scheme serves the built-in bundle and
+// the command bridge (POST quillbrook://app/api/<command>). GTK main thread only.
+#pragma once
+
+#include <string>
+
+#include "app/command_runner.hpp"
+#include "app/events.hpp"
+#include "platform/gtk/gtk_platform.hpp"
+
+namespace qb {
+
+struct WindowOptions {
+  // Test hooks: evaluate a script once the page has loaded and print its
+  // result, and/or save a PNG of the page, then close the window.
+  std::string self_test_js;
+  std::string self_test_screenshot;
+};
+
+// Builds the window and runs the GTK main loop until it closes. Returns 0.
+int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platform, Services& svc,
+                    const WindowOptions& options);
+
+}  // namespace qb

@@ -1,0 +1,19 @@
+// User-facing texts that name something of the desktop platform. Kept in one
+// table so the Linux wording is easy to see and to change.
+#pragma once
+
+namespace qb::texts {
+
+inline constexpr const char* kSignInUnreadable = "The saved sign-in could not be read on this user account.";
+inline constexpr const char* kSignInUnprotectable =
+    "The system keyring could not protect the saved sign-in on this device.";
+inline constexpr const char* kNoOcrLanguage =
+    "No OCR language is installed on this computer (install the Tesseract English language data, package "
+    "tesseract-ocr-eng). Text extraction is unavailable.";
+inline constexpr const char* kQuickLookMacOnly = "Quick Look is only available on macOS.";
+inline constexpr const char* kShareMacOnly = "The share sheet is only available on macOS.";
+inline constexpr const char* kDragOutMacOnly = "Dragging out is only available on macOS.";
+// The program that shows a folder in the user's file manager.
+inline constexpr const char* kFolderOpener = "xdg-open";
+
+}  // namespace qb::texts

@@ -1,0 +1,145 @@
+#include "vault/lifecycle.hpp"
+
+#include "app/paths.hpp"
+#include "app/text_util.hpp"
+#include "app/time_text.hpp"
+#include "backup/auto_backup.hpp"
+#include "backup/auto_backup_status.hpp"
+#include "benefits/rates_in_force.hpp"
+#include "store/schema.hpp"
+#include "vault/hex.hpp"
+#include "vault/open_vault.hpp"
+#include "vault/random.hpp"
+#include "vault/throttle.hpp"
+#include "vault/vault_meta.hpp"
+
+namespace qb {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view as_text(const SecureBytes& b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+AppError wrong_password(std::uint64_t delay) {
+  AppError e{ErrorKind::WrongPassword, "Incorrect master password.", {}};
+  if (delay > 0) e.retry_after_ms = delay;
+  return e;
+}
+
+// Puts a freshly opened vault into the state in one locked step.
+void install(Services& svc, Db&& db, SecureBytes&& file_key, const fs::path& dir,
+             std::shared_ptr<const RatesPack> rates) {
+  std::lock_guard lock(svc.state.mutex);
+  svc.state.connection.reset();
+  svc.state.connection.emplace(std::move(db));
+  svc.state.file_key.clear();
+  svc.state.file_key = std::move(file_key);
+  svc.state.rates_pack = std::move(rates);
+  svc.state.vault_dir = dir;
+  reset_throttle(svc.state);
+}
+
+}  // namespace
+
+std::size_t count_scalar_values(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+Result<Json> app_status(Services& svc) {
+  QB_ASSIGN(fs::path config, config_dir());
+  QB_ASSIGN(std::optional<fs::path> dir, read_location(config));
+  bool unlocked;
+  {
+    std::lock_guard lock(svc.state.mutex);
+    unlocked = svc.state.unlocked();
+  }
+  Json j = Json::object();
+  j["initialized"] = dir.has_value() && vault_exists(*dir);
+  j["unlocked"] = unlocked;
+  j["dataDir"] = dir ? Json(dir->string()) : Json(nullptr);
+  return j;
+}
+
+Status setup_vault(Services& svc, const SecureBytes& password, std::optional<std::string> data_dir) {
+  if (count_scalar_values(as_text(password)) < 8)
+    return AppError{ErrorKind::WeakPassword, "Master password must be at least 8 characters.", {}};
+  QB_ASSIGN(fs::path config, config_dir());
+  std::string chosen = data_dir ? trim(*data_dir) : std::string();
+  fs::path dir;
+  if (!chosen.empty()) {
+    dir = chosen;
+  } else {
+    QB_ASSIGN(dir, default_vault_dir());
+  }
+  if (vault_exists(dir))
+    return AppError{ErrorKind::AlreadyInitialized, "A vault already exists on this machine.", {}};
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return AppError::io(ec.message());
+
+  QB_ASSIGN(std::vector<std::uint8_t> salt, random_vector(16));
+  VaultMeta meta = new_vault_meta(salt, utc_timestamp_now());
+  QB_ASSIGN(KdfParams params, check_kdf(meta));
+  QB_ASSIGN(SecureBytes derived, derive_key(as_text(password), salt, params));
+  DerivedKey key = split_key(std::move(derived));
+
+  QB_TRY(write_vault_meta(dir, meta));
+  QB_ASSIGN(Db db, open_vault(dir / "vault.db", key.db_key, /*verify=*/false));
+  QB_TRY(bootstrap(db));
+  QB_TRY(migrate(db));
+  QB_TRY(write_location(config, dir));
+  QB_ASSIGN(auto rates, load_rates_in_force(db));
+  install(svc, std::move(db), std::move(key.file_key), dir, std::move(rates));
+  return {};  // `key` zeroes the database key as it goes out of scope
+}
+
+Result<OpenedVault> verify_and_open(Services& svc, const fs::path& config, const SecureBytes& password) {
+  QB_ASSIGN(std::optional<fs::path> dir, read_location(config));
+  if (!dir || !vault_exists(*dir)) return AppError::not_initialized();
+  {
+    std::lock_guard lock(svc.state.mutex);
+    if (auto refusal = throttle_refusal(svc.state, svc.clock.now())) return *refusal;
+  }
+  QB_ASSIGN(VaultMeta meta, read_vault_meta(*dir));
+  QB_ASSIGN(KdfParams params, check_kdf(meta));
+  QB_ASSIGN(std::vector<std::uint8_t> salt, from_hex(meta.salt_hex));
+  QB_ASSIGN(SecureBytes derived, derive_key(as_text(password), salt, params));
+  DerivedKey key = split_key(std::move(derived));
+
+  auto opened = open_vault(*dir / "vault.db", key.db_key, /*verify=*/true);
+  if (!opened.ok()) {
+    ErrorKind kind = opened.error().kind;
+    if (kind != ErrorKind::WrongPassword && kind != ErrorKind::Database) return std::move(opened).error();
+    std::lock_guard lock(svc.state.mutex);
+    return wrong_password(count_failed_attempt(svc.state, svc.clock.now()));
+  }
+  return OpenedVault{std::move(opened).value(), std::move(key), *dir};
+}
+
+Status unlock_vault(Services& svc, const SecureBytes& password) {
+  QB_ASSIGN(fs::path config, config_dir());
+  QB_ASSIGN(OpenedVault opened, verify_and_open(svc, config, password));
+  return finish_unlock(svc, std::move(opened));
+}
+
+Status finish_unlock(Services& svc, OpenedVault&& opened) {
+  QB_TRY(migrate(opened.db));  // on failure `opened` closes the connection
+  // Housekeeping must never keep the owner out of the vault.
+  (void)auto_backup_unlock_follow_up(opened.db, opened.dir);
+  QB_ASSIGN(auto rates, load_rates_in_force(opened.db));
+  install(svc, std::move(opened.db), std::move(opened.key.file_key), opened.dir, std::move(rates));
+  return {};
+}
+
+void lock_vault_locked(Services& svc) {
+  if (!svc.state.unlocked()) return;
+  run_automatic_backup_locked(svc);
+  svc.state.drop_vault();
+}
+
+}  // namespace qb

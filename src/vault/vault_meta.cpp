@@ -1,0 +1,189 @@
+#include "vault/vault_meta.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <utility>
+
+#include "vault/hex.hpp"
+
+namespace qb {
+
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+AppError os_error(int err) { return AppError::io(std::generic_category().message(err)); }
+
+// Writes all of `data` to `fd`, retrying short writes and interruptions.
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+Status write_whole(const std::filesystem::path& target, std::string_view text) {
+  std::filesystem::path tmp = target;
+  tmp += ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return os_error(errno);
+  // fsync before rename: otherwise a crash can leave the new name pointing at
+  // an empty file, which would be worse than the old parameters.
+  const bool written = write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  const int write_errno = errno;
+  const bool closed = ::close(fd) == 0;
+  const int close_errno = errno;
+  if (!written || !closed) {
+    ::unlink(tmp.c_str());
+    return os_error(!written ? write_errno : close_errno);
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return os_error(err);
+  }
+  // Make the rename itself durable. The new file is already in place, so a
+  // failure here is not worth reporting as a failed write.
+  const int dir_fd = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    (void)::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return {};
+}
+
+Result<std::string> read_whole(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return os_error(errno);
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const int err = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (err) return os_error(err);
+  return text;
+}
+
+// nlohmann prefixes its messages with "[json.exception.<kind>.<id>] "; the
+// rest is the part a person can read.
+std::string parser_text(const std::exception& e) {
+  std::string_view what = e.what();
+  if (!what.empty() && what.front() == '[') {
+    if (auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+  }
+  return std::string(what);
+}
+
+AppError format_error(std::string_view what) { return AppError::data_format(what); }
+
+Result<const json*> member(const json& obj, const char* name) {
+  auto it = obj.find(name);
+  if (it == obj.end()) return format_error(std::string("missing member `") + name + "`");
+  return &*it;
+}
+
+Result<std::string> string_member(const json& obj, const char* name) {
+  QB_ASSIGN(const json* v, member(obj, name));
+  if (!v->is_string()) return format_error(std::string("member `") + name + "` must be a string");
+  return v->get<std::string>();
+}
+
+Result<std::uint64_t> unsigned_member(const json& obj, const char* name, std::uint64_t max) {
+  QB_ASSIGN(const json* v, member(obj, name));
+  // The parser stores non-negative whole numbers as unsigned; negatives and
+  // fractions land in the other number types and are refused here.
+  if (!v->is_number_unsigned() || v->get<std::uint64_t>() > max) {
+    return format_error(std::string("member `") + name + "` must be an unsigned " +
+                        (max == std::numeric_limits<std::uint32_t>::max() ? "32-bit " : "") + "integer");
+  }
+  return v->get<std::uint64_t>();
+}
+
+Result<std::uint32_t> u32_member(const json& obj, const char* name) {
+  QB_ASSIGN(std::uint64_t v, unsigned_member(obj, name, std::numeric_limits<std::uint32_t>::max()));
+  return static_cast<std::uint32_t>(v);
+}
+
+Result<VaultMeta> meta_from_json(const json& root) {
+  if (!root.is_object()) return format_error("expected a JSON object");
+  VaultMeta meta;
+  QB_ASSIGN(meta.version, unsigned_member(root, "version", std::numeric_limits<std::uint64_t>::max()));
+  QB_ASSIGN(const json* kdf, member(root, "kdf"));
+  if (!kdf->is_object()) return format_error("member `kdf` must be an object");
+  QB_ASSIGN(meta.algo, string_member(*kdf, "algo"));
+  QB_ASSIGN(meta.m_cost, u32_member(*kdf, "mCost"));
+  QB_ASSIGN(meta.t_cost, u32_member(*kdf, "tCost"));
+  QB_ASSIGN(meta.p_cost, u32_member(*kdf, "pCost"));
+  QB_ASSIGN(meta.salt_hex, string_member(*kdf, "saltHex"));
+  QB_ASSIGN(meta.created_at, string_member(root, "createdAt"));
+  return meta;
+}
+
+}  // namespace
+
+VaultMeta new_vault_meta(std::span<const std::uint8_t> salt, std::string created_at) {
+  VaultMeta meta;
+  meta.algo = kKdfAlgo;
+  meta.m_cost = kDefaultKdfParams.m_cost;
+  meta.t_cost = kDefaultKdfParams.t_cost;
+  meta.p_cost = kDefaultKdfParams.p_cost;
+  meta.salt_hex = to_hex(salt);
+  meta.created_at = std::move(created_at);
+  return meta;
+}
+
+std::string vault_meta_json(const VaultMeta& meta) {
+  ordered_json kdf;
+  kdf["algo"] = meta.algo;
+  kdf["mCost"] = meta.m_cost;
+  kdf["tCost"] = meta.t_cost;
+  kdf["pCost"] = meta.p_cost;
+  kdf["saltHex"] = meta.salt_hex;
+  ordered_json root;
+  root["version"] = meta.version;
+  root["kdf"] = std::move(kdf);
+  root["createdAt"] = meta.created_at;
+  // Strict UTF-8 handling would throw on a bad created_at; replace instead,
+  // since the text only ever comes from our own timestamp code.
+  return root.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+Status write_vault_meta(const std::filesystem::path& dir, const VaultMeta& meta) {
+  return write_whole(dir / kVaultMetaFile, vault_meta_json(meta));
+}
+
+Result<VaultMeta> read_vault_meta(const std::filesystem::path& dir) {
+  QB_ASSIGN(std::string text, read_whole(dir / kVaultMetaFile));
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::exception& e) {
+    return format_error(parser_text(e));
+  }
+  return meta_from_json(root);
+}
+
+Result<std::vector<std::uint8_t>> meta_salt(const VaultMeta& meta) { return from_hex(meta.salt_hex); }
+
+Result<KdfParams> check_kdf(const VaultMeta& meta) {
+  if (meta.algo != kKdfAlgo) return AppError::crypto("Unsupported KDF: " + meta.algo);
+  QB_TRY(meta_salt(meta));
+  return KdfParams{meta.m_cost, meta.t_cost, meta.p_cost};
+}
+
+}  // namespace qb

@@ -1,0 +1,205 @@
+// Shared set-up for the browser tests: a real `quillbrook --serve` on a
+// throw-away home folder, and Debian's Chromium driven by playwright-core.
+//
+// Environment:
+//   QUILLBROOK_BIN  the program to start (default: build/quillbrook in the repository)
+//   CHROMIUM_BIN    the browser (default: /usr/bin/chromium)
+
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// The interface's packages are the only npm install; take playwright-core from there.
+const { chromium } = createRequire(path.join(repo, 'web', 'package.json'))('playwright-core');
+
+export const QUILLBROOK_BIN = path.resolve(process.env.QUILLBROOK_BIN || path.join(repo, 'build', 'quillbrook'));
+export const CHROMIUM_BIN = process.env.CHROMIUM_BIN || '/usr/bin/chromium';
+
+const SERVING_LINE = /^Quillbrook is serving at ((http:\/\/127\.0\.0\.1:(\d+))\/#secret=([0-9a-f]{64}))$/;
+
+// Children still running if the test process goes down without its after()
+// hooks (a crash, a timeout): never leave a server behind.
+const running = new Set();
+process.on('exit', () => {
+  for (const child of running) child.kill('SIGKILL');
+});
+
+/**
+ * Starts the program with --serve on a fresh home folder and waits for its
+ * one line on standard output.
+ *
+ * Returns { url, origin, port, secret, home, env, child, output(), stop() }:
+ * `url` is the address as printed (with the secret fragment), `output()` the
+ * standard error collected so far, `stop()` ends the program with SIGTERM
+ * (SIGKILL if it does not go within 10 s), removes the home folder unless
+ * `keepHome` was asked for, and resolves with { code, signal }.
+ */
+export async function startServer({ args = [], env: extraEnv = {}, keepHome = false, timeoutMs = 20_000 } = {}) {
+  const home = await mkdtemp(path.join(tmpdir(), 'quillbrook-e2e-'));
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    ...extraEnv,
+  };
+  const child = spawn(QUILLBROOK_BIN, ['--serve', ...args], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  running.add(child);
+  const exited = new Promise((resolve) => {
+    child.once('exit', (code, signal) => {
+      running.delete(child);
+      resolve({ code, signal });
+    });
+  });
+
+  let stderr = '';
+  child.stderr.setEncoding('utf8');
+  child.stderr.on('data', (text) => {
+    stderr += text;
+  });
+
+  const lines = createInterface({ input: child.stdout });
+  const later = [];
+  let first;
+  try {
+    first = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no serving line within ${timeoutMs} ms`)), timeoutMs);
+      child.once('error', (error) => {
+        clearTimeout(timer);
+        reject(error);
+      });
+      exited.then(({ code, signal }) => {
+        clearTimeout(timer);
+        reject(new Error(`exited before serving (code ${code}, signal ${signal})`));
+      });
+      lines.once('line', (line) => {
+        clearTimeout(timer);
+        resolve(line);
+      });
+    });
+  } catch (error) {
+    child.kill('SIGKILL');
+    await rm(home, { recursive: true, force: true });
+    throw new Error(`${QUILLBROOK_BIN} --serve: ${error.message}\n${stderr}`);
+  }
+  // Keep reading, so a chatty program never blocks on a full pipe.
+  lines.on('line', (line) => later.push(line));
+
+  const match = SERVING_LINE.exec(first);
+  const server = {
+    child,
+    home,
+    env,
+    url: match?.[1],
+    origin: match?.[2],
+    port: match ? Number(match[3]) : undefined,
+    secret: match?.[4],
+    /** Standard error so far, and any standard output after the first line. */
+    output: () => stderr + later.join('\n'),
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) {
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+        await exited;
+        clearTimeout(timer);
+      }
+      if (!keepHome) await rm(home, { recursive: true, force: true });
+      return exited;
+    },
+  };
+  if (!match) {
+    await server.stop();
+    throw new Error(`unexpected first line from ${QUILLBROOK_BIN} --serve: ${JSON.stringify(first)}`);
+  }
+  return server;
+}
+
+/**
+ * Launches headless Chromium with a fresh profile. Returns { context,
+ * newPage(), close() }; close() also removes the profile.
+ */
+export async function launchBrowser() {
+  const profile = await mkdtemp(path.join(tmpdir(), 'quillbrook-e2e-browser-'));
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: CHROMIUM_BIN,
+      headless: true,
+      args: [
+        '--headless',
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    });
+  } catch (error) {
+    await rm(profile, { recursive: true, force: true });
+    throw error;
+  }
+  return {
+    context,
+    newPage: () => context.newPage(),
+    async close() {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Waits until the page has left "Loading…" and names the phase it shows:
+ * "setup", "locked", "unlocked", or "failed: " and the start-up error.
+ */
+export async function shownPhase(page, { timeout = 15_000 } = {}) {
+  const settled = page.locator('[data-testid^="phase-"]:not([data-testid="phase-loading"])');
+  await settled.waitFor({ timeout });
+  const phase = (await settled.getAttribute('data-testid')).replace(/^phase-/, '');
+  return phase === 'failed' ? `failed: ${await settled.getByRole('alert').textContent()}` : phase;
+}
+
+/**
+ * A request with exactly the headers given (Host and Origin included), for
+ * checks that a browser or fetch would not let us make. Resolves with
+ * { status, headers, body } where body is text.
+ */
+export function request(server, { method = 'POST', path: target = '/api/app_status', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request(
+      { host: '127.0.0.1', port: server.port, method, path: target, headers, setHost: !('Host' in headers) },
+      (res) => {
+        let text = '';
+        res.setEncoding('utf8');
+        res.on('data', (chunk) => {
+          text += chunk;
+        });
+        res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: text }));
+      },
+    );
+    req.on('error', reject);
+    req.setTimeout(10_000, () => req.destroy(new Error(`${method} ${target} timed out`)));
+    req.end(body);
+  });
+}
+
+/** Calls a command the way the page does over HTTP; resolves with { status, type, body }. */
+export async function command(server, name, args = {}) {
+  const res = await request(server, {
+    path: `/api/${name}`,
+    headers: { 'X-Quillbrook-Secret': server.secret, 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const type = (res.headers['content-type'] ?? '').split(';')[0].trim();
+  return { status: res.status, type, body: type === 'application/json' ? JSON.parse(res.body) : res.body };
+}

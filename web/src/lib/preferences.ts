@@ -1,0 +1,59 @@
+// Browser-side settings kept in local storage. None of it is secret; a value
+// that is missing or not one we wrote falls back to its default.
+
+export const STORAGE_KEYS = {
+  theme: 'corvane.theme',
+  zoom: 'corvane.zoom',
+  /** Followed by ":" and the data directory. */
+  welcomeDismissed: 'corvane.welcomeDismissed',
+  /** Followed by ":" and the data directory. */
+  gettingStartedDismissed: 'corvane.gettingStartedDismissed',
+  dockBadge: 'corvane.dockBadge',
+  dashboardLayout: 'corvane.dashboard.layout.v1',
+  claimantName: 'corvane.claimantName',
+  appointmentsView: 'quillbrook.appts.view',
+  savedExports: 'quillbrook.savedExports',
+} as const;
+
+/** The key of a per-vault flag; without a data directory it has no suffix. */
+export function perVaultKey(key: string, dataDir: string | null): string {
+  return dataDir ? `${key}:${dataDir}` : key;
+}
+
+export type Theme = 'light' | 'dark' | 'system';
+export const ZOOM_STEPS = [80, 90, 100, 110, 125, 150, 175, 200] as const;
+
+type Reader = Pick<Storage, 'getItem'>;
+
+function read(storage: Reader, key: string): string | null {
+  try {
+    return storage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+export function storedTheme(storage: Reader): Theme {
+  const value = read(storage, STORAGE_KEYS.theme);
+  return value === 'light' || value === 'dark' ? value : 'system';
+}
+
+/** Text size in percent. */
+export function storedZoom(storage: Reader): number {
+  const value = Number(read(storage, STORAGE_KEYS.zoom));
+  return (ZOOM_STEPS as readonly number[]).includes(value) ? value : 100;
+}
+
+/**
+ * Puts the "dark" class on the document for the stored theme, and keeps
+ * following the system while the theme is "system". Runs before the first
+ * render so the page never flashes the wrong colours.
+ */
+export function applyTheme(root: HTMLElement, storage: Reader, media: MediaQueryList): void {
+  const update = () => {
+    const theme = storedTheme(storage);
+    root.classList.toggle('dark', theme === 'dark' || (theme === 'system' && media.matches));
+  };
+  update();
+  media.addEventListener('change', update);
+}
