@@ -34,16 +34,14 @@ Reply Dispatcher::call(std::string_view name, const Json& body) {
     ~Scrub() { scrub_strings(a.values); }
   } scrub{args};
 
+  std::unique_lock<std::mutex> lock;
+  if (spec->guard == Guard::Yes) {
+    lock = std::unique_lock(svc_.state.mutex);
+    if (!svc_.state.unlocked()) return AppError::locked();
+  }
   auto it = handlers_.find(name);
   if (it == handlers_.end()) return Rejection{"command `" + std::string(name) + "` is not available yet"};
-
-  if (spec->guard == Guard::Yes) {
-    std::unique_lock lock(svc_.state.mutex);
-    if (!svc_.state.unlocked()) return AppError::locked();
-    CommandContext ctx{svc_, args, &lock};
-    return it->second(ctx);
-  }
-  CommandContext ctx{svc_, args, nullptr};
+  CommandContext ctx{svc_, args, lock.owns_lock() ? &lock : nullptr};
   return it->second(ctx);
 }
 

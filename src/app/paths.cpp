@@ -32,8 +32,6 @@ Result<fs::path> base_dir(const char* xdg_var, const char* home_suffix, const ch
   return AppError{ErrorKind::Io, std::string(error_prefix) + "neither " + xdg_var + " nor HOME is set", {}};
 }
 
-std::string errno_text(int err) { return std::strerror(err); }
-
 }  // namespace
 
 Result<fs::path> config_dir() { return base_dir("XDG_CONFIG_HOME", ".config", "No config dir: "); }
@@ -47,16 +45,12 @@ Result<std::optional<fs::path>> read_location(const fs::path& config) {
     if (ec && ec != std::errc::no_such_file_or_directory) return AppError::io(ec.message());
     return std::optional<fs::path>{};
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return AppError::io(errno_text(errno));
-  std::stringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return AppError::io(errno_text(errno));
+  QB_ASSIGN(std::string text, read_file_text(file));
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(buf.str());
+    j = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    return AppError::data_format(e.what());
+    return AppError::data_format(parser_text(e));
   }
   if (!j.is_object() || !j.contains("dataDir")) return AppError::data_format("missing field `dataDir`");
   if (!j["dataDir"].is_string()) return AppError::data_format("invalid type for `dataDir`, expected a string");
@@ -75,40 +69,6 @@ Status write_location(const fs::path& config, const fs::path& data_dir) {
 bool vault_exists(const fs::path& dir) {
   std::error_code ec;
   return fs::exists(dir / "vault.meta.json", ec) && fs::exists(dir / "vault.db", ec);
-}
-
-Status write_file_atomic(const fs::path& target, std::string_view content) {
-  fs::path tmp = target;
-  auto suffix = random_vector(6);
-  if (!suffix.ok()) return std::move(suffix).error();
-  tmp += ".tmp-" + to_hex(suffix.value());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return AppError::io(errno_text(errno));
-  const char* p = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return AppError::io(errno_text(err));
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return AppError::io(errno_text(err));
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return AppError::io(errno_text(err));
-  }
-  return {};
 }
 
 }  // namespace qb

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/app_error.hpp"
+#include "app/file_io.hpp"
 
 namespace qb {
 
@@ -30,9 +31,5 @@ Status write_location(const std::filesystem::path& config, const std::filesystem
 
 // A vault exists in a folder only when both vault.meta.json and vault.db are there.
 bool vault_exists(const std::filesystem::path& dir);
-
-// Writes a file whole: a temporary sibling is written, flushed and renamed
-// over the target, so a crash leaves either the old or the new content.
-Status write_file_atomic(const std::filesystem::path& target, std::string_view content);
 
 }  // namespace qb

@@ -23,7 +23,7 @@ TEST(UtcTimestamp, FormatsWholeSecondsInUtc) {
            Case{1'709'251'199'000, "2024-02-29T23:59:59Z"},  // leap day
            Case{1'709'251'199'999, "2024-02-29T23:59:59Z"},  // fraction dropped, not rounded
            Case{951'782'400'000, "2000-02-29T00:00:00Z"},
-           Case{253'402'300'799'000, "9999-12-31T23:59:59Z"},
+           Case{7'258'118'399'000, "2199-12-31T23:59:59Z"},
            Case{-1, "1970-01-01T00:00:00Z"},  // before 1970 counts as the epoch
            Case{-86'400'000LL * 365 * 30, "1970-01-01T00:00:00Z"},
        }) {

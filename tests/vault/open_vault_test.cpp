@@ -61,6 +61,12 @@ TEST_F(OpenVault, FileIsEncryptedOnDisk) {
 }
 
 TEST_F(OpenVault, OtherKeyIsWrongPasswordAndPrintsNothing) {
+  // SQLCipher's log level is process-wide: put back its default, which
+  // prints a failed HMAC check, so an earlier open cannot hide the fault.
+  {
+    auto scratch = Db::open(":memory:");
+    ASSERT_TRUE(scratch.ok() && scratch->exec("PRAGMA cipher_log_level = WARN;").ok());
+  }
   ::testing::internal::CaptureStderr();
   auto db = open_vault(path(), key_b, true);
   const std::string printed = ::testing::internal::GetCapturedStderr();

@@ -1,0 +1,87 @@
+// Test support: a whole back end (services, dispatcher with every command)
+// over temporary XDG folders, a fake clock and a platform double. Commands
+// are called through the same table the bridge uses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/dispatcher.hpp"
+
+namespace qb::test {
+
+class FakeClock final : public Clock {
+ public:
+  time_point now() const override { return now_; }
+  void advance(std::chrono::milliseconds ms) { now_ += ms; }
+
+ private:
+  time_point now_ = std::chrono::steady_clock::time_point(std::chrono::hours(1000));
+};
+
+class TestPlatform final : public Platform {
+ public:
+  Status spawn_detached(const std::vector<std::string>& argv) override;
+  void request_quit() override { ++quit_requests; }
+  Status print_pdf(const std::string&, const std::filesystem::path&, double, double) override {
+    return AppError::internal("no printer in tests");
+  }
+  Result<std::string> host_operation(const std::string&, const std::string&) override { return std::string("null"); }
+
+  std::vector<std::vector<std::string>> spawned;
+  std::string spawn_failure;  // when set, spawning fails with this text
+  int quit_requests = 0;
+};
+
+// A temporary folder removed at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TestApp {
+ public:
+  // Points HOME and the XDG folders at a fresh temporary folder.
+  TestApp();
+  ~TestApp();
+
+  Reply call(std::string_view name, const Json& args = Json::object());
+  // Expects success and returns the result (a failure is reported with its text).
+  Json ok(std::string_view name, const Json& args = Json::object());
+  // Expects an AppError.
+  AppError err(std::string_view name, const Json& args = Json::object());
+  // Expects a plain-text bridge rejection.
+  std::string rejection(std::string_view name, const Json& args = Json::object());
+
+  // Opens a scratch vault directly (random keys, no password derivation) in
+  // <home>/vault, bootstrapped and migrated: fast set-up for record tests.
+  void open_scratch_vault();
+  Db& db() { return *svc.state.connection; }
+
+  std::filesystem::path home() const { return home_.path(); }
+  std::filesystem::path config_dir() const { return home_.path() / "config" / "app.corvane.desktop"; }
+  std::filesystem::path data_dir() const { return home_.path() / "data" / "app.corvane.desktop"; }
+
+  FakeClock clock;
+  TestPlatform platform;
+  Services svc{clock, platform};
+  Dispatcher dispatcher{svc};
+
+ private:
+  TempDir home_;
+};
+
+std::string describe(const Reply& r);
+
+}  // namespace qb::test
