@@ -51,6 +51,7 @@ std::string_view expected_name(ArgType t) {
     case ArgType::ByteList: return "a sequence of u8";
     case ArgType::Object: return "a map";
     case ArgType::ObjectList: return "a sequence of maps";
+    case ArgType::List: return "a sequence";
   }
   return "a value";
 }
@@ -92,6 +93,8 @@ std::optional<std::string> check_value(const Json& v, ArgType type) {
       return v.is_number() ? std::nullopt : bad();
     case ArgType::Object:
       return v.is_object() ? std::nullopt : bad();
+    case ArgType::List:
+      return v.is_array() ? std::nullopt : bad();
     case ArgType::StringList:
     case ArgType::IntList:
     case ArgType::ByteList:

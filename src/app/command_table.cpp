@@ -63,7 +63,8 @@ std::vector<CommandSpec> build_table() {
       {"update_condition", {{"id", I}, opt("name", S), opt("isServiceConnected", B)}, UI, Y},
       {"set_condition_rating", {{"id", I}, opt("vaRating", I), opt("bilateralLimb", S)}, UI, Y},
       {"delete_condition", {{"id", I}}, UI, Y},
-      {"combined_rating", {{"ratings", ArgType::ObjectList}}, UI, G0},
+      // A rating may be an object or a [percent, limb] pair.
+      {"combined_rating", {{"ratings", ArgType::List}}, UI, G0},
       {"monthly_pay", {{"input", O}}, UI, Y},
       {"get_pay_profile", {}, UI, Y},
       {"set_pay_profile", {{"json", S}}, UI, Y},

@@ -20,6 +20,7 @@ enum class ArgType {
   ByteList,  // array of integers 0..255
   Object,    // a record decoded by its command (NewDocument, PayInput, …)
   ObjectList,
+  List,  // array of values of any type, each decoded by its command
 };
 
 struct ArgSpec {

@@ -9,5 +9,14 @@ void register_vault_commands(Dispatcher& d);
 void register_settings_commands(Dispatcher& d);
 void register_desktop_commands(Dispatcher& d);
 void register_backup_commands(Dispatcher& d);
+void register_benefits_commands(Dispatcher& d);
+void register_condition_commands(Dispatcher& d);
+void register_journal_commands(Dispatcher& d);
+void register_deadline_commands(Dispatcher& d);
+void register_record_request_commands(Dispatcher& d);
+void register_appointment_commands(Dispatcher& d);
+void register_tracker_commands(Dispatcher& d);
+void register_ics_commands(Dispatcher& d);
+void register_document_commands(Dispatcher& d);
 
 }  // namespace qb

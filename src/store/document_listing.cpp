@@ -1,0 +1,92 @@
+#include "store/document_listing.hpp"
+
+#include "app/text_util.hpp"
+#include "store/document_search.hpp"
+#include "store/documents_store.hpp"
+
+namespace qb {
+
+namespace {
+
+// The file types text can be extracted from.
+constexpr std::string_view kMissingText =
+    " AND d.file_blob_path != '' AND d.mime_type IN ('application/pdf', 'image/jpeg', 'image/png', "
+    "'image/webp', 'image/gif', 'image/bmp', 'image/tiff') "
+    "AND NOT EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id)";
+
+void add(ListQuery& q, std::string_view sql, SqlParam param) {
+  q.sql += sql;
+  q.params.push_back(std::move(param));
+}
+
+void add_search(ListQuery& q, std::string_view raw) {
+  std::string s = trim(raw);
+  if (s.empty()) return;
+  std::string p = contains_pattern(s);
+  add(q, " AND (d.title LIKE ? ESCAPE '\\'", p);
+  add(q, " OR d.notes LIKE ? ESCAPE '\\'", p);
+  add(q,
+      " OR EXISTS (SELECT 1 FROM document_tags dt JOIN tags t ON t.id = dt.tag_id "
+      "WHERE dt.document_id = d.id AND t.name LIKE ? ESCAPE '\\')",
+      p);
+  add(q, " OR EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id AND dx.text LIKE ? ESCAPE '\\')",
+      p);
+  for (auto& date : date_patterns(s)) add(q, " OR d.doc_date LIKE ? ESCAPE '\\'", std::move(date));
+  q.sql += ")";
+}
+
+// Ties (documents added in the same second, equal titles) fall back to the
+// id, so the order is the same on every call.
+void add_order(ListQuery& q, const DocumentFilter& f) {
+  std::string_view sort = f.sort.value_or("addedAt");
+  bool descending_by_default = sort == "addedAt" || sort == "docDate";
+  std::string dir = f.descending.value_or(descending_by_default) ? " DESC" : " ASC";
+  if (sort == "docDate") {
+    q.sql += " ORDER BY d.doc_date" + dir + " NULLS LAST, d.added_at DESC, d.id DESC";
+  } else if (sort == "title") {
+    q.sql += " ORDER BY d.title COLLATE NOCASE" + dir + ", d.id" + dir;
+  } else {
+    q.sql += " ORDER BY d.added_at" + dir + ", d.id" + dir;
+  }
+}
+
+}  // namespace
+
+ListQuery build_list_query(const DocumentFilter& f) {
+  ListQuery q;
+  q.sql = "SELECT " + std::string(kDocumentColumns) + " FROM documents d WHERE 1=1";
+  if (f.category) {
+    add(q, " AND (d.category = ?", *f.category);
+    add(q, " OR instr(COALESCE(d.extra_categories, ''), ?) > 0)", "\"" + *f.category + "\"");
+  }
+  if (f.tag) {
+    add(q,
+        " AND EXISTS (SELECT 1 FROM document_tags dt JOIN tags t ON t.id = dt.tag_id "
+        "WHERE dt.document_id = d.id AND t.name = ?)",
+        *f.tag);
+  }
+  if (f.favorites_only) q.sql += " AND d.is_favorite = 1";
+  if (f.related_condition_id) add(q, " AND d.related_condition_id = ?", *f.related_condition_id);
+  if (f.missing_text) q.sql += kMissingText;
+  if (f.search) add_search(q, *f.search);
+  add_order(q, f);
+  if (f.limit && *f.limit >= 1) add(q, " LIMIT ?", *f.limit);
+  return q;
+}
+
+Result<Json> list_documents(Db& db, const DocumentFilter& filter) {
+  ListQuery q = build_list_query(filter);
+  QB_ASSIGN(Stmt s, db.prepare(q.sql));
+  for (size_t i = 0; i < q.params.size(); ++i) {
+    std::visit([&](const auto& v) { s.bind(static_cast<int>(i + 1), v); }, q.params[i]);
+  }
+  std::vector<DocumentRow> rows;
+  for (;;) {
+    QB_ASSIGN(bool row, s.step());
+    if (!row) break;
+    rows.push_back(read_document_row(s));
+  }
+  return documents_with_tags(db, rows);
+}
+
+}  // namespace qb

@@ -1,0 +1,139 @@
+// The --serve transport: who may call, and how replies travel.
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/command_runner.hpp"
+#include "app/events.hpp"
+#include "app/loopback_server.hpp"
+#include "support/test_app.hpp"
+
+namespace qb {
+namespace {
+
+const std::string kSecret(64, 'a');
+
+class LoopbackServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = server.bind(0);
+    ASSERT_GT(port, 0);
+    serving = std::thread([this] { server.serve(); });
+    client.set_read_timeout(5, 0);
+    for (int i = 0; i < 100 && !client.Get("/")->status; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  void TearDown() override {
+    server.stop();
+    serving.join();
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port); }
+  httplib::Result post(const std::string& path, const std::string& body, httplib::Headers headers) {
+    return client.Post(path.c_str(), headers, body, "application/json");
+  }
+
+  test::TestApp app;
+  CommandRunner runner{app.dispatcher};
+  EventHub events;
+  LoopbackServer server{runner, events, app.platform, kSecret};
+  int port = 0;
+  std::thread serving;
+  httplib::Client client{"127.0.0.1", 0};
+};
+
+TEST_F(LoopbackServerTest, RefusesCallsWithoutTheRightSecretHostOrOrigin) {
+  client = httplib::Client("127.0.0.1", port);
+  struct Case {
+    const char* name;
+    httplib::Headers headers;
+  };
+  const std::string p = std::to_string(port);
+  const Case cases[] = {
+      {"no secret", {}},
+      {"wrong secret", {{"X-Quillbrook-Secret", std::string(64, 'b')}}},
+      {"short secret", {{"X-Quillbrook-Secret", "aaaa"}}},
+      {"foreign host", {{"X-Quillbrook-Secret", kSecret}, {"Host", "evil.example:" + p}}},
+      {"other port", {{"X-Quillbrook-Secret", kSecret}, {"Host", "127.0.0.1:1"}}},
+      {"foreign origin", {{"X-Quillbrook-Secret", kSecret}, {"Origin", "http://evil.example"}}},
+  };
+  for (const auto& c : cases) {
+    auto res = post("/api/app_status", "", c.headers);
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, 403) << c.name;
+    EXPECT_EQ(res->get_header_value("Content-Type").rfind("text/plain", 0), 0u) << c.name;
+    EXPECT_EQ(res->body.find(kSecret), std::string::npos) << c.name;
+  }
+  auto page = client.Get("/", {{"Host", "evil.example:" + p}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 403);
+}
+
+TEST_F(LoopbackServerTest, AnswersResultsErrorsAndRejections) {
+  client = httplib::Client("127.0.0.1", port);
+  const std::string p = std::to_string(port);
+  httplib::Headers ok{{"X-Quillbrook-Secret", kSecret}, {"Origin", "http://127.0.0.1:" + p}};
+
+  auto status = post("/api/app_status", "", ok);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->status, 200);
+  EXPECT_EQ(status->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(status->body, R"({"initialized":false,"unlocked":false,"dataDir":null})");
+
+  auto error = post("/api/get_settings", "{}", {{"X-Quillbrook-Secret", kSecret}, {"Host", "localhost:" + p}});
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->status, 400);
+  EXPECT_EQ(error->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(error->body, R"({"kind":"locked","message":"The vault is locked."})");
+
+  auto rejected = post("/api/unlock", R"({"password": 5})", ok);
+  ASSERT_TRUE(rejected);
+  EXPECT_EQ(rejected->status, 400);
+  EXPECT_EQ(rejected->get_header_value("Content-Type").rfind("text/plain", 0), 0u);
+  EXPECT_EQ(rejected->body, "invalid args `password` for command `unlock`: invalid type: integer `5`, expected a string");
+
+  auto unknown = post("/api/no_such_thing", "{}", ok);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 400);
+  EXPECT_EQ(unknown->body, "unknown command `no_such_thing`");
+}
+
+TEST_F(LoopbackServerTest, ServesTheInterfaceWithItsPolicy) {
+  client = httplib::Client("127.0.0.1", port);
+  auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("id=\"root\""), std::string::npos);
+  EXPECT_NE(page->body.find("id=\"print-root\""), std::string::npos);
+  std::string csp = page->get_header_value("Content-Security-Policy");
+  EXPECT_NE(csp.find("script-src 'self';"), std::string::npos);
+  // The same policy is repeated in the page itself.
+  EXPECT_NE(page->body.find(csp), std::string::npos);
+  EXPECT_EQ(client.Get("/../etc/passwd")->status, 404);
+}
+
+TEST_F(LoopbackServerTest, StreamsEvents) {
+  httplib::Client stream_client("127.0.0.1", port);
+  std::string received;
+  std::thread reader([&] {
+    stream_client.Get("/api/events", {{"X-Quillbrook-Secret", kSecret}}, [&](const char* data, size_t len) {
+      received.append(data, len);
+      return received.find("\n\n") == std::string::npos;  // stop after the first message
+    });
+  });
+  for (int i = 0; i < 200 && received.empty(); ++i) {
+    events.publish("open://files", Json{{"paths", Json::array({"/tmp/a.pdf"})}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  reader.join();
+  EXPECT_EQ(received.substr(0, received.find("\n\n") + 2), "event: open://files\ndata: {\"paths\":[\"/tmp/a.pdf\"]}\n\n");
+}
+
+TEST(SecretMatch, ComparesWholeValues) {
+  EXPECT_TRUE(secret_matches(kSecret, kSecret));
+  EXPECT_FALSE(secret_matches("", kSecret));
+  EXPECT_FALSE(secret_matches(kSecret + "a", kSecret));
+  EXPECT_FALSE(secret_matches(std::string(63, 'a') + "b", kSecret));
+}
+
+}  // namespace
+}  // namespace qb
