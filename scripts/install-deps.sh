@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 debs=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev libsodium-dev libargon2-dev argon2
   nlohmann-json3-dev libicu-dev libcpp-httplib-dev

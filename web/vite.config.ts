@@ -41,5 +41,8 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
     environment: 'node',
+    // West of Greenwich, with a clock change, so date code that mixes up UTC
+    // and local days fails here and not only for some users.
+    env: { TZ: 'America/New_York' },
   },
 });

@@ -63,6 +63,8 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
   const AppError& error() const& { return std::get<1>(v_); }
   AppError&& error() && { return std::get<1>(std::move(v_)); }
 

@@ -38,7 +38,7 @@ void add_search(ListQuery& q, std::string_view raw) {
 // Ties (documents added in the same second, equal titles) fall back to the
 // id, so the order is the same on every call.
 void add_order(ListQuery& q, const DocumentFilter& f) {
-  std::string_view sort = f.sort.value_or("addedAt");
+  const std::string sort = f.sort.value_or("addedAt");
   bool descending_by_default = sort == "addedAt" || sort == "docDate";
   std::string dir = f.descending.value_or(descending_by_default) ? " DESC" : " ASC";
   if (sort == "docDate") {

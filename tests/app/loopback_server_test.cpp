@@ -20,8 +20,9 @@ class LoopbackServerTest : public ::testing::Test {
     port = server.bind(0);
     ASSERT_GT(port, 0);
     serving = std::thread([this] { server.serve(); });
-    client.set_read_timeout(5, 0);
-    for (int i = 0; i < 100 && !client.Get("/")->status; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_read_timeout(5, 0);
+    for (int i = 0; i < 200 && !client->Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   void TearDown() override {
     server.stop();
@@ -29,7 +30,7 @@ class LoopbackServerTest : public ::testing::Test {
   }
   std::string host() const { return "127.0.0.1:" + std::to_string(port); }
   httplib::Result post(const std::string& path, const std::string& body, httplib::Headers headers) {
-    return client.Post(path.c_str(), headers, body, "application/json");
+    return client->Post(path.c_str(), headers, body, "application/json");
   }
 
   test::TestApp app;
@@ -38,11 +39,10 @@ class LoopbackServerTest : public ::testing::Test {
   LoopbackServer server{runner, events, app.platform, kSecret};
   int port = 0;
   std::thread serving;
-  httplib::Client client{"127.0.0.1", 0};
+  std::unique_ptr<httplib::Client> client;
 };
 
 TEST_F(LoopbackServerTest, RefusesCallsWithoutTheRightSecretHostOrOrigin) {
-  client = httplib::Client("127.0.0.1", port);
   struct Case {
     const char* name;
     httplib::Headers headers;
@@ -63,13 +63,12 @@ TEST_F(LoopbackServerTest, RefusesCallsWithoutTheRightSecretHostOrOrigin) {
     EXPECT_EQ(res->get_header_value("Content-Type").rfind("text/plain", 0), 0u) << c.name;
     EXPECT_EQ(res->body.find(kSecret), std::string::npos) << c.name;
   }
-  auto page = client.Get("/", {{"Host", "evil.example:" + p}});
+  auto page = client->Get("/", {{"Host", "evil.example:" + p}});
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 403);
 }
 
 TEST_F(LoopbackServerTest, AnswersResultsErrorsAndRejections) {
-  client = httplib::Client("127.0.0.1", port);
   const std::string p = std::to_string(port);
   httplib::Headers ok{{"X-Quillbrook-Secret", kSecret}, {"Origin", "http://127.0.0.1:" + p}};
 
@@ -98,8 +97,7 @@ TEST_F(LoopbackServerTest, AnswersResultsErrorsAndRejections) {
 }
 
 TEST_F(LoopbackServerTest, ServesTheInterfaceWithItsPolicy) {
-  client = httplib::Client("127.0.0.1", port);
-  auto page = client.Get("/");
+  auto page = client->Get("/");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_NE(page->body.find("id=\"root\""), std::string::npos);
@@ -108,7 +106,7 @@ TEST_F(LoopbackServerTest, ServesTheInterfaceWithItsPolicy) {
   EXPECT_NE(csp.find("script-src 'self';"), std::string::npos);
   // The same policy is repeated in the page itself.
   EXPECT_NE(page->body.find(csp), std::string::npos);
-  EXPECT_EQ(client.Get("/../etc/passwd")->status, 404);
+  EXPECT_EQ(client->Get("/../etc/passwd")->status, 404);
 }
 
 TEST_F(LoopbackServerTest, StreamsEvents) {

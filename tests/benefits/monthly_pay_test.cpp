@@ -91,7 +91,7 @@ TEST(MonthlyPay, InputIsCheckedInOrder) {
   app.open_scratch_vault();
   const std::pair<Json, const char*> cases[] = {
       {with(input(25), {{"dependentParents", 3}, {"smcK", 4}}), "Combined rating must be 0\u2013100 in steps of 10."},
-      {with(input(110), {}), "Combined rating must be 0\u2013100 in steps of 10."},
+      {input(110), "Combined rating must be 0\u2013100 in steps of 10."},
       {with(input(50), {{"dependentParents", 3}, {"smcK", 4}}), "Dependent parents can be 0, 1, or 2."},
       {with(input(50), {{"smcK", 4}, {"childrenUnder18", 31}}), "SMC-K can be awarded 1 to 3 times."},
       {with(input(50), {{"childrenUnder18", 31}}), "Dependent children count is out of range."},

@@ -203,3 +203,45 @@ export async function command(server, name, args = {}) {
   const type = (res.headers['content-type'] ?? '').split(';')[0].trim();
   return { status: res.status, type, body: type === 'application/json' ? JSON.parse(res.body) : res.body };
 }
+
+const DIST = path.join(repo, 'web', 'dist');
+const ASSET_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+};
+
+/**
+ * Makes the browser take the interface from web/dist rather than from the
+ * copy built into the program. The program embeds the interface when it is
+ * linked, and while the interface is being worked on that copy lags behind
+ * `npm run build`; in a full build (make test) the two are the same files.
+ * The API, the secret and the security policy stay the server's own: the
+ * policy header is read from the server once and sent with every page.
+ */
+export async function useBuiltInterface(context, server, dist = DIST) {
+  const index = await request(server, { method: 'GET', path: '/' });
+  const policy = index.headers['content-security-policy'];
+  const { readFile } = await import('node:fs/promises');
+  await context.route(
+    (url) => url.origin === server.origin && !url.pathname.startsWith('/api/'),
+    async (route) => {
+      const { pathname } = new URL(route.request().url());
+      const file = path.join(dist, pathname === '/' ? 'index.html' : decodeURIComponent(pathname));
+      if (!file.startsWith(dist + path.sep)) return route.fulfill({ status: 404, body: 'Not found' });
+      try {
+        const body = await readFile(file);
+        const headers = policy ? { 'Content-Security-Policy': policy } : {};
+        const contentType = ASSET_TYPES[path.extname(file)] ?? 'application/octet-stream';
+        return route.fulfill({ status: 200, contentType, headers, body });
+      } catch {
+        return route.fulfill({ status: 404, body: 'Not found' });
+      }
+    },
+  );
+}

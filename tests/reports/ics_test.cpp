@@ -173,8 +173,8 @@ TEST(AppointmentIcs, MatchesTheCommittedInteropFixture) {
   a.scheduled_at = "2025-03-04T15:30:00.000Z";
   a.notes_before =
       "Bring: knee brace, X-ray CD; list of flare-ups.\n"
-      "Ask whether the caf\xC3\xA9 trip counts \xE2\x80\x94 na\xC3\xAFve question \xE2\x9C\x93\xE2\x9C\x93\xE2\x9C\x93 "
-      "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC and \xF0\x9F\x98\x80 too.";
+      "Ask whether the caf\xC3\xA9 trip counts \xE2\x80\x94 na\xC3\xAFve questions \xE2\x9C\x93\xE2\x9C\x93\xE2\x9C\x93 "
+      "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC and \xF0\x9F\x98\x80 too.";
   std::string text = appointment_ics(a, "2025-03-01T12:00:00Z", "quillbrook.app");
 
   const std::string path = std::string(QB_SOURCE_DIR) + "/web/src/lib/__fixtures__/appointment.ics";
@@ -187,13 +187,16 @@ TEST(AppointmentIcs, MatchesTheCommittedInteropFixture) {
   committed << in.rdbuf();
   EXPECT_EQ(committed.str(), text);
 
-  // The fixture is only useful if it exercises folding inside multi-byte text.
+  // The fixture is only useful if a multi-byte character straddles a fold:
+  // a line left short of its limit, continued by a non-ASCII character.
   auto lines = crlf_lines(text);
-  bool folded_multibyte = false;
+  bool straddled = false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i][0] == ' ' && static_cast<unsigned char>(lines[i - 1].back()) >= 0x80) folded_multibyte = true;
+    std::size_t limit = lines[i - 1][0] == ' ' ? 74 : 75;
+    bool continued = lines[i].size() > 1 && lines[i][0] == ' ';
+    if (continued && lines[i - 1].size() < limit && static_cast<unsigned char>(lines[i][1]) >= 0x80) straddled = true;
   }
-  EXPECT_TRUE(folded_multibyte);
+  EXPECT_TRUE(straddled);
 }
 
 }  // namespace

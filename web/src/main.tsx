@@ -2,14 +2,22 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { bridge } from './lib/bridge';
 import { applyTheme } from './lib/preferences';
+import { applyStoredZoom } from './lib/zoom';
 import { App } from './shell/App';
+import { installAutoscroll } from './shell/autoscroll';
+import './ui/tokens.css';
+import './ui/ui.css';
 import './shell/shell.css';
 import './print/print.css';
 
 // Take the secret out of the address bar before anything else can read or
 // record the address.
 bridge();
+// Colours and text size before the first render, so the page never shows
+// at the wrong size or in the wrong theme.
 applyTheme(document.documentElement, window.localStorage, window.matchMedia('(prefers-color-scheme: dark)'));
+void applyStoredZoom();
+installAutoscroll();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

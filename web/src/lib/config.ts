@@ -19,3 +19,6 @@ const POLICY: ReadonlyArray<readonly [string, readonly string[]]> = [
 export const CONTENT_SECURITY_POLICY: string = POLICY.map(
   ([directive, sources]) => `${directive} ${sources.join(' ')}`,
 ).join('; ');
+
+/** Where "Email support" writes to. */
+export const SUPPORT_ADDRESS = 'help@quillbrook.app';

@@ -29,7 +29,7 @@ describe('appointment calendar file', () => {
   it('unfolds the multi-line, multi-byte description intact', () => {
     expect(event.description).toBe(
       'Bring: knee brace, X-ray CD; list of flare-ups.\n' +
-        'Ask whether the café trip counts — naïve question ✓✓✓ résumé €€€ and 😀 too.',
+        'Ask whether the café trip counts — naïve questions ✓✓✓ résumé €€€€€€ and 😀 too.',
     );
   });
 

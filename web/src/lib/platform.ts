@@ -1,0 +1,40 @@
+// What differs between the systems the interface runs on, kept in one place.
+import { APP_PROTOCOL } from './zoom';
+
+/** True on macOS, where Cmd takes Ctrl's place and the dock badge exists. */
+export function isMac(nav: Pick<Navigator, 'platform' | 'userAgent'> = navigator): boolean {
+  return /Mac|iPhone|iPad/.test(nav.platform || nav.userAgent);
+}
+
+/** True inside the desktop window, false in a browser tab on --serve. */
+export function inDesktopWindow(): boolean {
+  return window.location.protocol === APP_PROTOCOL;
+}
+
+/**
+ * Words that name something of the operating system. The product's texts
+ * were written with Windows words; this build runs on Linux desktops, where
+ * these stand in for them. Keep every substitution here.
+ */
+export const SYSTEM_WORDS = {
+  /** In place of "Windows account". */
+  account: 'user account',
+  /** In place of "Windows" as the keeper of the saved sign-in. */
+  store: 'the system keyring',
+  /** In place of "File Explorer". */
+  fileManager: 'your file manager',
+} as const;
+
+/** Display name of a biometric kind reported by biometry_available, or null for none. */
+export function biometricName(kind: unknown): string | null {
+  switch (kind) {
+    case 'touchId':
+      return 'Touch ID';
+    case 'faceId':
+      return 'Face ID';
+    case 'windowsHello':
+      return 'Windows Hello';
+    default:
+      return null;
+  }
+}

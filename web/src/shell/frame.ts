@@ -1,0 +1,53 @@
+import { createContext, useContext } from 'react';
+import type { Settings } from '../lib/vault';
+
+export type PanelName = 'conditions' | 'journal' | 'appointments' | 'settings';
+
+export interface PanelRequest {
+  name: PanelName;
+  /** Appointments only: open straight into a new appointment. */
+  newAppointment?: boolean;
+}
+
+/** What the main frame offers every screen inside it. */
+export interface Frame {
+  /** The vault directory, for per-vault settings; null when unknown. */
+  dataDir: string | null;
+  settings: Settings;
+  /** Grows by one after every change made anywhere; cards reload their data when it does. */
+  refresh: number;
+  /** Tells the frame that data changed (badge, reminders and cards follow). */
+  changed(): void;
+  /** A short message in the yellow strip under the header, for 3.5 seconds. */
+  notify(message: string): void;
+  openPanel(request: PanelRequest): void;
+  closePanel(): void;
+  /** Opens the document drawer for one document. */
+  openDocument(id: number): void;
+  /** Opens the file picker for import and queues the chosen files. */
+  importFiles(): void;
+  /** Adds paths to the import queue of the documents screen (no duplicates). */
+  queueImports(paths: readonly string[]): void;
+  /** Paths waiting to be imported; the documents screen takes them with `takeImports`. */
+  pendingImports: readonly string[];
+  takeImports(): string[];
+  openExport(kind: 'export' | 'handoff'): void;
+  openHelp(): void;
+  showWelcome(): void;
+  /** Auto-lock changed in Settings; the idle timer follows at once. */
+  autoLockChanged(minutes: number): void;
+  /** Locks at once: the unlock screen first, then the back end. */
+  lock(): void;
+  /** Everything was erased; the application goes back to first-run setup. */
+  erased(): void;
+  /** A backup was restored over the open vault; the application locks. */
+  restored(): void;
+}
+
+export const FrameContext = createContext<Frame | null>(null);
+
+export function useFrame(): Frame {
+  const frame = useContext(FrameContext);
+  if (frame === null) throw new Error('useFrame outside the main frame');
+  return frame;
+}

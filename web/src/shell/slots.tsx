@@ -1,0 +1,12 @@
+// Places in the shell that other screens fill. Each slot renders nothing
+// until its screen exists, so the shell never shows a half-made control.
+
+/**
+ * The "Restore from a backup file…" link under the setup and unlock forms.
+ * `onRestored` runs once a backup has been put in place: under setup the
+ * shell re-reads the status (and shows the unlock screen); under unlock the
+ * form clears its password and error.
+ */
+export function RestoreLinkSlot(_props: { onRestored: () => void }) {
+  return null;
+}

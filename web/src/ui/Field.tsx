@@ -1,0 +1,75 @@
+import { useId, useState, type InputHTMLAttributes, type ReactNode, type Ref } from 'react';
+
+export interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'id'> {
+  label: ReactNode;
+  hint?: ReactNode;
+  /** Shown under the field in red and announced; the field is marked invalid. */
+  error?: string | null | undefined;
+  /** Placed beside the input, such as a "Browse…" button. */
+  after?: ReactNode;
+  /** Placed under the hint and error, such as the strength meter. */
+  below?: ReactNode;
+  inputRef?: Ref<HTMLInputElement>;
+}
+
+/** A labelled input with an optional hint and error, both tied to it for screen readers. */
+export function TextField({ label, hint, error, after, below, inputRef, className, ...input }: TextFieldProps) {
+  const id = useId();
+  const hintId = hint ? `${id}-hint` : undefined;
+  const errorId = error ? `${id}-error` : undefined;
+  const describedBy = [hintId, errorId].filter(Boolean).join(' ') || undefined;
+  return (
+    <div className={`field${className ? ` ${className}` : ''}`}>
+      <label className="field-label" htmlFor={id}>
+        {label}
+      </label>
+      {hint && (
+        <p className="field-hint" id={hintId}>
+          {hint}
+        </p>
+      )}
+      <div className="field-control">
+        <input
+          id={id}
+          ref={inputRef}
+          className="input"
+          aria-invalid={error ? true : undefined}
+          aria-describedby={describedBy}
+          {...input}
+        />
+        {after}
+      </div>
+      {error && (
+        <p className="field-error" id={errorId} role="alert">
+          {error}
+        </p>
+      )}
+      {below}
+    </div>
+  );
+}
+
+/** A password field with a "Show" toggle, so a tired typist can check what they typed. */
+export function PasswordField(props: Omit<TextFieldProps, 'type' | 'after'>) {
+  const [shown, setShown] = useState(false);
+  return (
+    <TextField
+      {...props}
+      type={shown ? 'text' : 'password'}
+      autoComplete={props.autoComplete ?? 'current-password'}
+      spellCheck={false}
+      autoCapitalize="off"
+      after={
+        <button
+          type="button"
+          className="btn btn-secondary"
+          aria-pressed={shown}
+          aria-label={shown ? 'Hide password' : 'Show password'}
+          onClick={() => setShown((value) => !value)}
+        >
+          {shown ? 'Hide' : 'Show'}
+        </button>
+      }
+    />
+  );
+}

@@ -1,0 +1,9 @@
+// The design system: shared controls that every screen builds from.
+export { Button, type ButtonProps, type ButtonVariant } from './Button';
+export { Checkbox } from './Checkbox';
+export { Dialog } from './Dialog';
+export { PasswordField, TextField } from './Field';
+export { ErrorBox, NoticeStrip } from './Messages';
+export { Modal } from './Modal';
+export { SidePanel } from './SidePanel';
+export { StrengthMeter } from './StrengthMeter';
