@@ -51,9 +51,10 @@ TEST(DesktopWindow, StartsShowsTheInterfaceAndKeepsLocalStorage) {
   std::string first = run_window(
       home.path(),
       "localStorage.setItem('corvane.test', 'kept'); "
-      "document.querySelector('[data-testid^=phase-]')?.getAttribute('data-testid') + ' ' + document.title",
+      "document.querySelector('[data-testid^=phase-]')?.getAttribute('data-testid') + ' ' + document.title + "
+      "' styled:' + (document.styleSheets.length > 0 && document.styleSheets[0].cssRules.length > 0)",
       shot);
-  EXPECT_EQ(first, "phase-setup Quillbrook");
+  EXPECT_EQ(first, "phase-setup Quillbrook styled:true");
   EXPECT_TRUE(fs::exists(shot));
   EXPECT_GT(fs::file_size(shot), 1000u);
 

@@ -33,8 +33,12 @@ void finish(WebKitURISchemeRequest* req, const WireReply& w) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(w.body.size()));
   webkit_uri_scheme_response_set_status(resp, static_cast<guint>(w.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(resp, w.content_type.c_str());
+  // WebKit wants the bare MIME type here; with parameters it ignores stylesheets.
+  const std::string mime = w.content_type.substr(0, w.content_type.find(';'));
+  webkit_uri_scheme_response_set_content_type(resp, mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Custom headers replace the response's own, so the type goes in here too.
+  soup_message_headers_append(headers, "Content-Type", w.content_type.c_str());
   soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy().c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
