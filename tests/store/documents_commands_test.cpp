@@ -32,6 +32,11 @@ class DocumentCommands : public ::testing::Test {
     return q.value().opt_text(0).value_or("NULL");
   }
   void sql(const std::string& statements) { ASSERT_TRUE(app.db().exec(statements).ok()) << statements; }
+  // Sets every updated_at to `value` past the trigger that would move it again.
+  void pin_updated_at(const std::string& value) {
+    std::string trigger = sql_text("SELECT sql FROM sqlite_master WHERE name = 'trg_documents_sync_update'");
+    sql("DROP TRIGGER trg_documents_sync_update; UPDATE documents SET updated_at = '" + value + "'; " + trigger);
+  }
 
   TestApp app;
 };
@@ -196,7 +201,7 @@ TEST_F(DocumentCommands, UpdateTellsAbsentNullAndValueApart) {
 
 TEST_F(DocumentCommands, EmptyPatchDoesNotTouchTheRow) {
   std::int64_t id = titled("Untouched")["id"];
-  sql("UPDATE documents SET updated_at = 'then'");
+  pin_updated_at("then");
   update(id, Json::object());
   EXPECT_EQ(sql_text("SELECT updated_at FROM documents"), "then");
 }
@@ -245,7 +250,7 @@ TEST_F(DocumentCommands, RefusedPatchChangesNothing) {
 
 TEST_F(DocumentCommands, SetTagsNormalisesStoresAndMovesUpdatedAt) {
   std::int64_t id = titled("Tagged")["id"];
-  sql("UPDATE documents SET updated_at = 'then'");
+  pin_updated_at("then");
   Json stored = app.ok("set_document_tags", {{"id", id}, {"tags", {"b", "  B  ", "a", "", "A"}}});
   EXPECT_EQ(stored, Json({"a", "b"}));
   EXPECT_EQ(get(id)["tags"], stored);
