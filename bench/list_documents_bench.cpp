@@ -99,9 +99,33 @@ void BM_ListDocumentsCategory(benchmark::State& state) { run_list(state, {{"cate
 void BM_ListDocumentsTag(benchmark::State& state) { run_list(state, {{"tag", "tinnitus"}}); }
 void BM_ListDocumentsSearch(benchmark::State& state) { run_list(state, {{"search", "audiogram"}}); }
 
+// Floors for the figures above: the bare statements over the same
+// connection, without filters, tags or JSON. Reading every row's columns is
+// the least the unfiltered list can cost; one LIKE scan over all page text
+// (every page decrypted and compared) the least the search can cost.
+void run_sql(benchmark::State& state, const char* sql) {
+  qb::Db& db = vault().db();
+  for (auto _ : state) {
+    auto q = db.prepare(sql);
+    std::int64_t rows = 0;
+    while (q.value().step().value()) ++rows;
+    benchmark::DoNotOptimize(rows);
+  }
+}
+void BM_FloorReadAllRows(benchmark::State& state) {
+  run_sql(state,
+          "SELECT id, title, category, file_blob_path, original_filename, mime_type, file_size, doc_date, "
+          "added_at, notes, is_favorite, related_condition_id, extra_categories FROM documents");
+}
+void BM_FloorScanPageText(benchmark::State& state) {
+  run_sql(state, "SELECT document_id FROM document_text WHERE text LIKE '%audiogram%'");
+}
+
 BENCHMARK(BM_ListDocumentsAll)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListDocumentsCategory)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListDocumentsTag)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListDocumentsSearch)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorReadAllRows)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorScanPageText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -32,8 +32,9 @@ Result<std::optional<DocumentRow>> find_document_row(Db& db, std::int64_t id);
 Result<Json> documents_with_tags(Db& db, const std::vector<DocumentRow>& rows);
 
 // Checks the title and categories, then inserts the row with `file` and its
-// tags in one transaction (nothing is left behind on failure) and returns
-// the new Document. `added_at` is the current UTC time.
+// tags in one transaction of its own (nothing is left behind on failure; do
+// not call it inside another transaction) and returns the new Document.
+// `added_at` is the current UTC time.
 Result<Json> insert_document(Db& db, const NewDocument& doc, const FileColumns& file);
 
 }  // namespace qb

@@ -56,9 +56,12 @@ TEST_F(Conditions, RenameCarriesJournalTextsAlong) {
 TEST_F(Conditions, RenameToTheSameNameLeavesJournalEntriesUntouched) {
   auto id = add_condition("Tinnitus");
   entry_with_text("Tinnitus");
-  exec("UPDATE symptom_entries SET updated_at = 'before'");  // any write would move it
-  app.ok("update_condition", {{"id", id}, {"name", "Tinnitus"}});
-  EXPECT_EQ(sql_value("SELECT updated_at FROM symptom_entries"), "before");
+  exec("CREATE TEMP TABLE touched (n INTEGER);"
+       "CREATE TEMP TRIGGER note_touch AFTER UPDATE ON symptom_entries BEGIN INSERT INTO touched VALUES (1); END;");
+  app.ok("update_condition", {{"id", id}, {"name", " Tinnitus "}});
+  EXPECT_EQ(sql_value("SELECT count(*) FROM touched"), "0");
+  app.ok("update_condition", {{"id", id}, {"name", "Ringing"}});
+  EXPECT_EQ(sql_value("SELECT count(*) > 0 FROM touched"), "1");  // the probe does see a real rename
 }
 
 TEST_F(Conditions, FailedRenameRollsBackEveryChangeOfTheCall) {
