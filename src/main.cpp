@@ -14,12 +14,19 @@
 #include "app/events.hpp"
 #include "app/loopback_server.hpp"
 #include "app/shutdown.hpp"
+#include "backup/auto_backup.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "vault/hex.hpp"
 #include "vault/random.hpp"
 
 namespace {
+
+// The backup taken as the window closes is copied on a background thread;
+// the window is already gone, so give the copy time to land before exiting
+// rather than leave it half done.
+void finish_backup_copies() { qb::wait_for_backup_copies(std::chrono::minutes(2)); }
+
 
 struct Options {
   bool serve = false;
@@ -116,6 +123,7 @@ int run_serve(Options& o, qb::CommandRunner& runner, qb::EventHub& events, qb::G
   qb::on_main_window_closing(svc);
   server.stop();
   serving.join();
+  finish_backup_copies();
   return 0;
 }
 
@@ -149,10 +157,12 @@ int main(int argc, char** argv) {
 
   qb::SteadyClock clock;
   qb::GtkPlatform platform(gtk_ready, request_quit);
+  // The event hub outlives the services that publish to it.
+  qb::EventHub events;
   qb::Services services(clock, platform);
+  services.sync.set_event_hub(&events);
   qb::Dispatcher dispatcher(services);
   qb::register_all_commands(dispatcher);
-  qb::EventHub events;
   qb::CommandRunner runner(dispatcher);
 
   if (options.serve)
@@ -164,5 +174,7 @@ int main(int argc, char** argv) {
     sigwait(&stop_signals, &sig);
     quit_main_loop();
   }).detach();
-  return qb::run_main_window(runner, events, platform, services, options.window);
+  const int status = qb::run_main_window(runner, events, platform, services, options.window);
+  finish_backup_copies();
+  return status;
 }

@@ -49,9 +49,27 @@ class OpenQueue {
   std::vector<std::string> paths_;
 };
 
-// Phone-sync listener and pairing in progress; filled in with phone sync.
-struct SyncPhoneState {
-  std::mutex mutex;
+class EventHub;
+
+// Phone sync: the running listener's stop flag, the per-run key pair and the
+// channel waiting for confirmation, each in its own separately locked slot
+// (sync/phone_state.hpp). The slots are shared with the listener thread,
+// which may outlive a pairing; dropping this state stops the listener and
+// cuts it off from the event hub.
+class SyncPhoneState {
+ public:
+  struct Slots;
+  SyncPhoneState();
+  ~SyncPhoneState();
+  SyncPhoneState(const SyncPhoneState&) = delete;
+  SyncPhoneState& operator=(const SyncPhoneState&) = delete;
+
+  // Where "sync-phone" events go; null stops them. Set once at start-up.
+  void set_event_hub(EventHub* hub);
+  const std::shared_ptr<Slots>& slots() const { return slots_; }
+
+ private:
+  std::shared_ptr<Slots> slots_;
 };
 
 }  // namespace qb

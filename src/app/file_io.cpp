@@ -37,6 +37,11 @@ Status write_file_atomic(const std::filesystem::path& target, std::string_view t
   if (!suffix.ok()) return std::move(suffix).error();
   std::filesystem::path tmp = target;
   tmp += ".tmp-" + to_hex(suffix.value());
+  return write_file_atomic(target, text, tmp);
+}
+
+Status write_file_atomic(const std::filesystem::path& target, std::string_view text,
+                         const std::filesystem::path& tmp) {
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return os_error(errno);
   // fsync before rename: otherwise a crash can leave the new name pointing at

@@ -14,6 +14,10 @@ namespace qb {
 // over the target, so a crash leaves either the old or the new content.
 // Failures are io "File error: …".
 Status write_file_atomic(const std::filesystem::path& target, std::string_view content);
+// The same with a temporary sibling of the caller's choosing, for files whose
+// temporary name is fixed (remember.bin.tmp). The file is created mode 0600.
+Status write_file_atomic(const std::filesystem::path& target, std::string_view content,
+                         const std::filesystem::path& tmp);
 
 // Reads a whole file; io "File error: …" on failure.
 Result<std::string> read_file_text(const std::filesystem::path& path);

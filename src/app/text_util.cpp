@@ -39,4 +39,39 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+// Length of the sequence a lead byte starts (1 to 4), or 0 for a byte that
+// cannot start one.
+static std::size_t utf8_length(std::uint8_t c) {
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+static bool is_valid_utf8_bytes(std::span<const std::uint8_t> s) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint8_t c = s[i];
+    std::size_t n = utf8_length(c);
+    if (n == 0 || s.size() - i < n) return false;
+    std::uint8_t lo = 0x80, hi = 0xBF;  // the second byte's range depends on the lead
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+    for (std::size_t k = 1; k < n; ++k) {
+      std::uint8_t b = s[i + k];
+      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+bool is_valid_utf8(std::span<const std::uint8_t> bytes) { return is_valid_utf8_bytes(bytes); }
+
+bool is_valid_utf8(std::string_view text) {
+  return is_valid_utf8_bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 }  // namespace qb

@@ -1,15 +1,104 @@
 #include "backup/auto_backup.hpp"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <thread>
+
 #include "app/text_util.hpp"
+#include "app/time_text.hpp"
+#include "backup/archive_writer.hpp"
+#include "backup/auto_backup_status.hpp"
 #include "store/meta.hpp"
 
 namespace qb {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kKeep = 5;
+
+// Attempt numbers are per process run; names stay unique through the time.
+std::atomic<unsigned> g_attempt{0};
+
+// Copies still running, so shutdown can let them land (guarded by g_copies_mutex).
+std::mutex g_copies_mutex;
+std::condition_variable g_copies_done;
+int g_copies_running = 0;
+
+bool counts_for_retention(const std::string& name) {
+  return (name.starts_with("quillbrook-auto-") || name.starts_with("corvane-auto-")) &&
+         (name.ends_with(".quillbrook") || name.ends_with(".corvane"));
+}
+
+void apply_retention(const fs::path& dest) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(dest, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (counts_for_retention(name)) names.push_back(std::move(name));
+  }
+  if (ec) return;
+  std::sort(names.begin(), names.end());
+  for (std::size_t i = 0; i + kKeep < names.size(); ++i) fs::remove(dest / names[i], ec);
+}
+
+// The background half: runs on its own thread, shares nothing but paths.
+void copy_to_destination(fs::path dest, std::string final_name, fs::path staging, fs::path vault_dir,
+                         std::string at) {
+  std::error_code ec;
+  fs::create_directories(dest, ec);
+  const fs::path tmp = dest / (final_name + ".tmp");
+  if (!ec) fs::copy_file(staging, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, dest / final_name, ec);
+  std::error_code ignored;
+  fs::remove(staging, ignored);
+  if (ec) {
+    (void)write_auto_backup_status(vault_dir, false, at, ec.message());
+  } else {
+    apply_retention(dest);
+    (void)write_auto_backup_status(vault_dir, true, at, "");
+  }
+  std::lock_guard lock(g_copies_mutex);
+  --g_copies_running;
+  g_copies_done.notify_all();
+}
+
+}  // namespace
+
 void run_automatic_backup_locked(Services& svc) {
   if (!svc.state.unlocked() || !svc.state.vault_dir) return;
-  auto dir = get_meta(*svc.state.connection, "auto_backup_dir");
-  if (!dir.ok() || !dir.value() || trim(*dir.value()).empty()) return;
-  // The snapshot and background copy arrive with the backup archive writer.
+  auto setting = get_meta(*svc.state.connection, "auto_backup_dir");
+  if (!setting.ok() || !setting.value()) return;
+  const std::string dest = trim(*setting.value());
+  if (dest.empty()) return;
+  (void)svc.state.connection->exec("PRAGMA wal_checkpoint(TRUNCATE);");
+
+  const unsigned attempt = g_attempt.fetch_add(1);
+  const std::string at = utc_timestamp_now();
+  char number[16];
+  std::snprintf(number, sizeof number, "%03u", attempt);
+  const std::string final_name = "quillbrook-auto-" + file_safe_timestamp(at) + "-" + number + ".quillbrook";
+  const fs::path vault_dir = *svc.state.vault_dir;
+  const fs::path staging = vault_dir / (std::string(kAutoBackupStagingPrefix) + std::to_string(attempt) + ".tmp");
+
+  if (!write_backup_archive(vault_dir, staging).ok()) {
+    std::error_code ignored;
+    fs::remove(staging, ignored);
+    (void)write_auto_backup_status(vault_dir, false, at, "couldn't create the local snapshot");
+    return;
+  }
+  {
+    std::lock_guard lock(g_copies_mutex);
+    ++g_copies_running;
+  }
+  std::thread(copy_to_destination, fs::path(dest), final_name, staging, vault_dir, at).detach();
+}
+
+bool wait_for_backup_copies(std::chrono::milliseconds limit) {
+  std::unique_lock lock(g_copies_mutex);
+  return g_copies_done.wait_for(lock, limit, [] { return g_copies_running == 0; });
 }
 
 }  // namespace qb

@@ -2,6 +2,8 @@
 // Called with AppState::mutex held.
 #pragma once
 
+#include <chrono>
+
 #include "app/dispatcher.hpp"
 
 namespace qb {
@@ -10,5 +12,11 @@ namespace qb {
 // non-blank folder. Never reports failure to the caller: outcomes go to the
 // status file.
 void run_automatic_backup_locked(Services& svc);
+
+// Waits until every background copy has finished, at most `limit`. Called
+// on the way out of the program: the window is gone by then, and a backup
+// taken at close is worth a moment before the process ends. True when all
+// copies landed.
+bool wait_for_backup_copies(std::chrono::milliseconds limit);
 
 }  // namespace qb

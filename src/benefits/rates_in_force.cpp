@@ -1,5 +1,7 @@
 #include "benefits/rates_in_force.hpp"
 
+#include "app/text_util.hpp"
+
 #include "benefits/rates_signature.hpp"
 #include "store/meta.hpp"
 #include "vault/hex.hpp"
@@ -12,36 +14,6 @@ constexpr std::string_view kRatesKey = "rates_va";
 
 std::span<const std::uint8_t> as_bytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-// Length of the sequence a lead byte starts (1 to 4), or 0 for a byte that
-// cannot start one.
-size_t utf8_length(std::uint8_t c) {
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::span<const std::uint8_t> s) {
-  for (size_t i = 0; i < s.size();) {
-    std::uint8_t c = s[i];
-    size_t n = utf8_length(c);
-    if (n == 0 || s.size() - i < n) return false;
-    std::uint8_t lo = 0x80, hi = 0xBF;  // the second byte's range depends on the lead
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-    for (size_t k = 1; k < n; ++k) {
-      std::uint8_t b = s[i + k];
-      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return false;
-    }
-    i += n;
-  }
-  return true;
 }
 
 // Every check a pack passed when it was applied, run again on the stored text.

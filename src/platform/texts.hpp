@@ -7,6 +7,15 @@ namespace qb::texts {
 inline constexpr const char* kSignInUnreadable = "The saved sign-in could not be read on this user account.";
 inline constexpr const char* kSignInUnprotectable =
     "The system keyring could not protect the saved sign-in on this device.";
+// The keyring that keeps the saved sign-in's key is locked or not running.
+// Not a reason to forget the saved sign-in: it works again once the keyring does.
+inline constexpr const char* kKeyringLocked = "The system keyring is locked. Unlock it, then try again.";
+inline constexpr const char* kKeyringUnavailable = "The system keyring is not available right now: ";
+// The removal list's note on the web view's data folder (the Windows text adds
+// what Windows keeps locked; nothing is kept locked here).
+inline constexpr const char* kWebDataNote = "Window settings and cached data. Personal values in it are wiped when you erase.";
+// The program that removes an installed copy, looked for beside the program.
+inline constexpr const char* kUninstallerName = "uninstall";
 inline constexpr const char* kNoOcrLanguage =
     "No OCR language is installed on this computer (install the Tesseract English language data, package "
     "tesseract-ocr-eng). Text extraction is unavailable.";

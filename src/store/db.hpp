@@ -44,6 +44,8 @@ class Stmt {
   Result<bool> step();
   // Steps to the end, ignoring rows.
   Status run();
+  // Makes the statement ready to bind and run again (bindings cleared).
+  Stmt& reset();
 
   bool is_null(int col) const;
   std::int64_t int64(int col) const;

@@ -5,17 +5,9 @@
 #include "app/registrations.hpp"
 #include "store/meta.hpp"
 #include "vault/lifecycle.hpp"
+#include "vault/secret_arg.hpp"
 
 namespace qb {
-
-namespace {
-SecureBytes secret_arg(const Args& args, std::string_view name) {
-  std::string text = args.str(name);
-  SecureBytes out = SecureBytes::from_string(text);
-  secure_zero(text.data(), text.size());
-  return out;
-}
-}  // namespace
 
 void register_vault_commands(Dispatcher& d) {
   d.add("app_status", [](CommandContext& c) { return to_reply(app_status(c.svc)); });

@@ -183,7 +183,7 @@ describe('remembered sign-in', () => {
     await command(server, 'lock');
 
     const page = await browser.newPage();
-    // This build keeps no remembered sign-in yet; these answers stand in for a device that has one.
+    // These answers stand in for a device whose saved sign-in cannot be read.
     await page.route('**/api/remember_status', (route) => route.fulfill({ contentType: 'application/json', body: 'true' }));
     const tries = [];
     await page.route('**/api/unlock_remembered', (route) => {

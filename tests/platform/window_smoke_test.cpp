@@ -51,21 +51,21 @@ TEST(DesktopWindow, StartsShowsTheInterfaceAndKeepsLocalStorage) {
   std::string first = run_window(
       home.path(),
       "localStorage.setItem('corvane.test', 'kept'); "
-      "document.querySelector('[data-testid^=phase-]')?.getAttribute('data-testid') + ' ' + document.title + "
+      "return document.querySelector('[data-testid^=phase-]')?.getAttribute('data-testid') + ' ' + document.title + "
       "' styled:' + (document.styleSheets.length > 0 && document.styleSheets[0].cssRules.length > 0)",
       shot);
   EXPECT_EQ(first, "phase-setup Quillbrook styled:true");
   EXPECT_TRUE(fs::exists(shot));
   EXPECT_GT(fs::file_size(shot), 1000u);
 
-  EXPECT_EQ(run_window(home.path(), "localStorage.getItem('corvane.test')"), "kept");
+  EXPECT_EQ(run_window(home.path(), "return localStorage.getItem('corvane.test')"), "kept");
 }
 
 TEST(DesktopWindow, BridgeAnswersThroughTheScheme) {
   test::TempDir home;
   std::string stored = run_window(
       home.path(),
-      "var x = new XMLHttpRequest(); x.open('POST', '/api/app_status', false); x.send('{}'); x.status + ' ' + x.responseText");
+      "var x = new XMLHttpRequest(); x.open('POST', '/api/app_status', false); x.send('{}'); return x.status + ' ' + x.responseText");
   EXPECT_EQ(stored, R"(200 {"initialized":false,"unlocked":false,"dataDir":null})");
 }
 

@@ -1,6 +1,7 @@
 #include "support/test_app.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include "store/schema.hpp"
@@ -14,6 +15,14 @@ Status TestPlatform::spawn_detached(const std::vector<std::string>& argv) {
   if (!spawn_failure.empty()) return AppError{ErrorKind::Io, spawn_failure, {}};
   spawned.push_back(argv);
   return {};
+}
+
+std::optional<PrintFailure> TestPlatform::print_pdf(const std::string& html, const fs::path& dest, double width,
+                                                    double height) {
+  prints.push_back({html, dest, width, height});
+  if (print_failure) return print_failure;
+  std::ofstream(dest, std::ios::binary) << print_output;
+  return std::nullopt;
 }
 
 TempDir::TempDir() {

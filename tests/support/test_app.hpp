@@ -27,14 +27,32 @@ class TestPlatform final : public Platform {
  public:
   Status spawn_detached(const std::vector<std::string>& argv) override;
   void request_quit() override { ++quit_requests; }
-  Status print_pdf(const std::string&, const std::filesystem::path&, double, double) override {
-    return AppError::internal("no printer in tests");
-  }
+  // Records the request; writes `print_output` to the destination unless
+  // `print_failure` is set, in which case nothing is written.
+  std::optional<PrintFailure> print_pdf(const std::string& html, const std::filesystem::path& dest, double width,
+                                        double height) override;
   Result<std::string> host_operation(const std::string&, const std::string&) override { return std::string("null"); }
+  Keyring& keyring() override { return keyring_double ? *keyring_double : Platform::keyring(); }
+  Result<bool> clear_web_view_data() override {
+    ++web_data_clears;
+    return web_view_open;
+  }
 
   std::vector<std::vector<std::string>> spawned;
   std::string spawn_failure;  // when set, spawning fails with this text
   int quit_requests = 0;
+  Keyring* keyring_double = nullptr;  // stands in for the system keyring when set
+  bool web_view_open = false;         // what clear_web_view_data answers
+  int web_data_clears = 0;
+
+  struct PrintCall {
+    std::string html;
+    std::filesystem::path dest;
+    double width, height;
+  };
+  std::vector<PrintCall> prints;
+  std::optional<PrintFailure> print_failure;
+  std::string print_output = "%PDF-1.5 test\n";
 };
 
 // A temporary folder removed at destruction.

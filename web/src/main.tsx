@@ -19,6 +19,16 @@ applyTheme(document.documentElement, window.localStorage, window.matchMedia('(pr
 void applyStoredZoom();
 installAutoscroll();
 
+declare global {
+  interface Window {
+    /** Prints the sample report (src/print/sample.tsx); null when written, else the message. */
+    __quillbrookPrintSample?: (destPath: string) => Promise<string | null>;
+  }
+}
+// The desktop self-test and the browser tests check PDF output through this;
+// the sample is only loaded when asked for.
+window.__quillbrookPrintSample = (destPath) => import('./print/sample').then((m) => m.printSample(destPath));
+
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <App />

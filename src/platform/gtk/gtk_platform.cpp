@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_platform.hpp"
 
+#include "platform/gtk/pdf_printer.hpp"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -44,8 +46,13 @@ void GtkPlatform::run_on_main(const std::function<void()>& fn) {
   job.cv.wait(lock, [&] { return job.done; });
 }
 
-Status GtkPlatform::print_pdf(const std::string&, const std::filesystem::path&, double, double) {
-  return AppError::internal("Printing to PDF is not available yet.");
+std::optional<PrintFailure> GtkPlatform::print_pdf(const std::string& html, const std::filesystem::path& dest,
+                                                   double, double) {
+  // Reports are paginated for Letter by the interface, so the measured size
+  // is not needed here.
+  if (!gtk_ready_) return PrintFailure{PrintFailure::Stage::Print, "no display is available to print with."};
+  // Long enough for a report of hundreds of pages on a slow machine.
+  return print_html_to_pdf(html, dest, PdfPageSetup{}, std::chrono::seconds(180));
 }
 
 namespace {

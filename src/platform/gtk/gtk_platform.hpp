@@ -19,9 +19,11 @@ class GtkPlatform final : public Platform {
 
   Status spawn_detached(const std::vector<std::string>& argv) override { return spawn_detached_process(argv); }
   void request_quit() override { quit_(); }
-  Status print_pdf(const std::string& html, const std::filesystem::path& dest, double page_width,
-                   double page_height) override;
+  std::optional<PrintFailure> print_pdf(const std::string& html, const std::filesystem::path& dest,
+                                        double page_width, double page_height) override;
   Result<std::string> host_operation(const std::string& op, const std::string& args_json) override;
+  // Clears the window's website data through WebKit (web_data.cpp).
+  Result<bool> clear_web_view_data() override;
 
   void set_web_view(WebKitWebView* view) { view_ = view; }
   bool gtk_ready() const { return gtk_ready_; }

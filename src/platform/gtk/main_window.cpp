@@ -174,7 +174,7 @@ void take_screenshot_or_close(Window* w) {
 void on_script_done(GObject* source, GAsyncResult* res, gpointer data) {
   auto* w = static_cast<Window*>(data);
   GError* err = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, &err);
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &err);
   if (value) {
     char* text = jsc_value_to_string(value);
     std::cout << text << std::endl;
@@ -188,11 +188,13 @@ void on_script_done(GObject* source, GAsyncResult* res, gpointer data) {
 }
 
 // The page starts asynchronous work after load; give it a moment to settle.
+// The script is the body of an async function: what it returns (awaited, so
+// a test can wait for a print or a command) is printed.
 gboolean run_self_test(gpointer data) {
   auto* w = static_cast<Window*>(data);
   if (!w->options.self_test_js.empty()) {
-    webkit_web_view_evaluate_javascript(w->view, w->options.self_test_js.c_str(), -1, nullptr, nullptr, nullptr,
-                                        on_script_done, w);
+    webkit_web_view_call_async_javascript_function(w->view, w->options.self_test_js.c_str(), -1, nullptr, nullptr,
+                                                   nullptr, nullptr, on_script_done, w);
   } else {
     take_screenshot_or_close(w);
   }

@@ -12,8 +12,9 @@
 namespace qb {
 
 struct WindowOptions {
-  // Test hooks: evaluate a script once the page has loaded and print its
-  // result, and/or save a PNG of the page, then close the window.
+  // Test hooks: run a script (the body of an async function) once the page
+  // has loaded and print what it returns, and/or save a PNG of the page,
+  // then close the window.
   std::string self_test_js;
   std::string self_test_screenshot;
 };

@@ -1,9 +1,11 @@
 /**
- * The element a PDF's layout is rendered into while it is written. It stays
- * empty and hidden on screen; in print only it is shown (print.css).
+ * The element a PDF's layout is placed in while it is written: the page's
+ * second top-level element, beside the application's #root. It stays empty
+ * and hidden on screen; in print only it is shown (print.css).
  */
-export function printRoot(): HTMLElement {
-  const element = document.getElementById('print-root');
-  if (element === null) throw new Error('index.html has no #print-root');
-  return element;
+export const PRINT_ROOT_ID = 'print-root';
+
+/** The print root, or null when the page has none. */
+export function findPrintRoot(doc: Document = document): HTMLElement | null {
+  return doc.getElementById(PRINT_ROOT_ID);
 }

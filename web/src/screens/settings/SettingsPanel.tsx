@@ -1,6 +1,7 @@
 import { useFrame } from '../../shell/frame';
 import { TextSizeControl } from '../../shell/TextSizeControl';
 import { ThemeChoice } from '../../shell/ThemeChoice';
+import { SignInSection } from './SignInSection';
 
 /** Content of the "Settings" panel. */
 export function SettingsPanel() {
@@ -12,6 +13,7 @@ export function SettingsPanel() {
         <ThemeChoice />
         <TextSizeControl stacked />
       </section>
+      <SignInSection />
       <section className="settings-section" aria-labelledby="settings-folder">
         <h3 id="settings-folder">Data folder</h3>
         <p className="mono small">{frame.dataDir ?? '—'}</p>

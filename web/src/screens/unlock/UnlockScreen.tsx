@@ -93,7 +93,12 @@ export function UnlockScreen({ onUnlocked }: { onUnlocked: () => void }) {
       await unlockRemembered();
       if (alive()) onUnlocked();
     } catch (reason) {
-      if (alive()) fail(reason);
+      if (!alive()) return;
+      fail(reason);
+      // A saved sign-in that could not be read is gone now; offer the password
+      // instead of a button that can only fail again.
+      const still = await rememberStatus().catch(() => true);
+      if (alive() && !still) setSignIn((s) => ({ ...s, remembered: false }));
     } finally {
       if (alive()) setBusy(false);
     }

@@ -1,0 +1,35 @@
+// create_backup, verify_backup and restore_backup. The archive is copied
+// outside the AppState lock; only the checkpoint before it and the
+// last_backup_at stamp after it take the lock.
+#include "app/registrations.hpp"
+#include "app/time_text.hpp"
+#include "backup/archive_writer.hpp"
+#include "backup/backup_ops.hpp"
+#include "store/meta.hpp"
+
+namespace qb {
+
+namespace {
+
+Reply create_backup(CommandContext& c) {
+  AppState& state = c.svc.state;
+  if (Status s = state.connection->exec("PRAGMA wal_checkpoint(TRUNCATE);"); !s.ok()) return std::move(s).error();
+  if (!state.vault_dir) return AppError::internal("Data dir unknown.");
+  const std::filesystem::path dir = *state.vault_dir;
+  c.held->unlock();
+  QB_TRY(write_backup_archive(dir, c.args.str("destPath")));
+  c.held->lock();
+  if (!state.unlocked()) return Json(nullptr);
+  return to_reply(set_meta(*state.connection, "last_backup_at", utc_timestamp_now()));
+}
+
+}  // namespace
+
+void register_archive_commands(Dispatcher& d) {
+  d.add("create_backup", create_backup);
+  d.add("verify_backup", [](CommandContext& c) { return to_reply(verify_backup(c.args.str("archivePath"))); });
+  d.add("restore_backup",
+        [](CommandContext& c) { return to_reply(restore_backup(c.svc, c.args.str("archivePath"))); });
+}
+
+}  // namespace qb

@@ -1,0 +1,22 @@
+// Checking and restoring backup archives. verify never touches the vault;
+// restore checks the whole archive before it changes anything on disk.
+#pragma once
+
+#include <filesystem>
+
+#include "app/app_error.hpp"
+#include "app/dispatcher.hpp"
+#include "app/json.hpp"
+
+namespace qb {
+
+// The BackupCheck object; only a file that cannot be opened is an error.
+Result<Json> verify_backup(const std::filesystem::path& archive);
+
+// Locks the vault, moves the current vault files into "pre-restore-<time>",
+// writes the archive's entries and points location.json at the folder.
+// Returns the moved-aside folder, or null when there was nothing to move.
+// Takes AppState::mutex itself.
+Result<Json> restore_backup(Services& svc, const std::filesystem::path& archive);
+
+}  // namespace qb

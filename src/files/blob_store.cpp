@@ -1,0 +1,363 @@
+#include "files/blob_store.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "app/app_state.hpp"
+#include "files/file_handle.hpp"
+#include "files/gcm_stream.hpp"
+#include "vault/hex.hpp"
+#include "vault/random.hpp"
+
+namespace qb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::uint8_t, 4> kMagic = {'V', 'D', 'B', '1'};
+constexpr std::size_t kHeaderSize = kMagic.size() + GcmStream::kNonceSize;  // 16
+constexpr std::size_t kOverhead = kHeaderSize + GcmStream::kTagSize;        // 32
+// Large enough that system calls and cipher set-up vanish in the cost of AES
+// itself, small enough that memory stays flat whatever the file size.
+constexpr std::size_t kChunkSize = 1 << 20;
+
+constexpr const char* kMissingText =
+    "This document's file is missing from your vault. It may have been moved or removed by another program. "
+    "If you have a backup, restoring it will bring the file back.";
+
+AppError io_error(std::string_view prefix, int err) {
+  return AppError{ErrorKind::Io, std::string(prefix) + errno_text(err), {}};
+}
+AppError not_a_blob() { return AppError::crypto("Not a Quillbrook blob (corrupt or wrong file)."); }
+AppError decryption_failed() { return AppError::crypto("Decryption failed: blob corrupt or key mismatch."); }
+AppError invalid_path() { return AppError::crypto("Invalid blob path."); }
+
+// A plaintext buffer that is wiped when it goes: document content is the most
+// private thing we hold, so no copy of it lingers in freed memory.
+struct ChunkBuffer {
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kChunkSize);
+  ~ChunkBuffer() { secure_zero(bytes.data(), bytes.size()); }
+};
+
+bool is_link_entry(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Removes a partly written file; its own failure is of no further use.
+void discard(const fs::path& p) { ::unlink(p.c_str()); }
+
+Result<std::string> random_suffix() {
+  auto bytes = random_vector(6);
+  if (!bytes.ok()) return std::move(bytes).error();
+  return to_hex(bytes.value());
+}
+
+// Streams plaintext from `read_chunk` into a new stored file at `target`
+// (created exclusively). `read_chunk` fills the buffer and returns the count,
+// 0 at the end, or an error. On any failure the target is removed.
+template <class ReadChunk>
+Result<std::uint64_t> encrypt_into(const fs::path& target, const SecureBytes& key, ReadChunk&& read_chunk,
+                                   const char* cipher_failure) {
+  auto nonce = random_vector(GcmStream::kNonceSize);
+  if (!nonce.ok()) return std::move(nonce).error();
+  GcmStream gcm(GcmStream::Mode::Encrypt, key, nonce.value());
+  if (!gcm.ready()) return AppError::crypto(cipher_failure);
+
+  FileHandle out = FileHandle::open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (!out.valid()) return AppError::io(errno_text(errno));
+  auto fail = [&](AppError e) -> Result<std::uint64_t> {
+    out.close();
+    discard(target);
+    return e;
+  };
+
+  std::array<std::uint8_t, kHeaderSize> header{};
+  std::copy(kMagic.begin(), kMagic.end(), header.begin());
+  std::copy(nonce.value().begin(), nonce.value().end(), header.begin() + kMagic.size());
+  if (!out.write_all(header)) return fail(AppError::io(errno_text(errno)));
+
+  ChunkBuffer buf;
+  std::uint64_t total = 0;
+  for (;;) {
+    auto n = read_chunk(std::span<std::uint8_t>(buf.bytes));
+    if (!n.ok()) return fail(std::move(n).error());
+    if (n.value() == 0) break;
+    const std::span<std::uint8_t> chunk(buf.bytes.data(), n.value());
+    if (!gcm.update(chunk, chunk.data())) return fail(AppError::crypto(cipher_failure));
+    if (!out.write_all(chunk)) return fail(AppError::io(errno_text(errno)));
+    total += n.value();
+  }
+  std::array<std::uint8_t, GcmStream::kTagSize> tag{};
+  if (!gcm.finish_encrypt(tag.data())) return fail(AppError::crypto(cipher_failure));
+  if (!out.write_all(tag)) return fail(AppError::io(errno_text(errno)));
+  // The database row that points at this file is committed next; the bytes
+  // must be on disk before it, or a crash could leave a row with no content.
+  if (::fsync(out.fd()) != 0) return fail(AppError::io(errno_text(errno)));
+  if (const int err = out.close(); err != 0) {
+    discard(target);
+    return AppError::io(errno_text(err));
+  }
+  return total;
+}
+
+struct OpenBlob {
+  FileHandle file;
+  std::uint64_t size = 0;
+};
+
+Result<OpenBlob> open_blob(const fs::path& dir, std::string_view stored) {
+  QB_ASSIGN(auto path, resolve_blob_path(dir, stored));
+  FileHandle file = FileHandle::open(path, O_RDONLY | O_NOFOLLOW);
+  if (!file.valid()) {
+    if (errno == ENOENT) return AppError{ErrorKind::Io, kMissingText, {}};
+    if (errno == ELOOP) return invalid_path();
+    return AppError::io(errno_text(errno));
+  }
+  const long long size = file.size();
+  if (size < 0) return AppError::io(errno_text(errno));
+  std::array<std::uint8_t, kHeaderSize> header{};
+  const long long got = file.read_full(header);
+  if (got < 0) return AppError::io(errno_text(errno));
+  if (got < static_cast<long long>(kMagic.size()) || !std::equal(kMagic.begin(), kMagic.end(), header.begin()) ||
+      size < static_cast<long long>(kHeaderSize))
+    return not_a_blob();
+  if (size < static_cast<long long>(kOverhead)) return decryption_failed();
+  if (::lseek(file.fd(), 0, SEEK_SET) != 0) return AppError::io(errno_text(errno));
+  return OpenBlob{std::move(file), static_cast<std::uint64_t>(size)};
+}
+
+// Decrypts an opened stored file chunk by chunk into `sink`; the tag is
+// checked last, so the sink must treat everything as provisional until this
+// returns success.
+Status decrypt_open_blob(OpenBlob& blob, const SecureBytes& key, const ChunkSink& sink) {
+  std::array<std::uint8_t, kHeaderSize> header{};
+  if (blob.file.read_full(header) != static_cast<long long>(kHeaderSize)) return decryption_failed();
+  GcmStream gcm(GcmStream::Mode::Decrypt, key, std::span(header).subspan(kMagic.size()));
+  if (!gcm.ready()) return decryption_failed();
+
+  ChunkBuffer buf;
+  std::uint64_t left = blob.size - kOverhead;
+  while (left > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkSize));
+    const std::span<std::uint8_t> chunk(buf.bytes.data(), want);
+    const long long got = blob.file.read_full(chunk);
+    if (got < 0) return AppError::io(errno_text(errno));
+    // The file shrank under us: treat it as the damage it is.
+    if (got != static_cast<long long>(want)) return decryption_failed();
+    if (!gcm.update(chunk, chunk.data())) return decryption_failed();
+    QB_TRY(sink(chunk));
+    left -= want;
+  }
+  std::array<std::uint8_t, GcmStream::kTagSize> tag{};
+  if (blob.file.read_full(tag) != static_cast<long long>(tag.size())) return decryption_failed();
+  if (!gcm.finish_decrypt(tag.data())) return decryption_failed();
+  return {};
+}
+
+Result<fs::path> prepare_new_blob(const fs::path& dir, std::string& stored) {
+  std::error_code ec;
+  fs::create_directories(dir / "blobs", ec);
+  if (ec) return AppError::io(ec.message());
+  QB_ASSIGN(auto name, new_blob_name());
+  stored = std::move(name);
+  return resolve_blob_path(dir, stored);
+}
+
+}  // namespace
+
+Result<FilesContext> files_context(AppState& state) {
+  std::lock_guard lock(state.mutex);
+  return files_context_locked(state);
+}
+
+Result<FilesContext> files_context_locked(AppState& state) {
+  if (!state.unlocked() || state.file_key.empty()) return AppError::locked();
+  if (!state.vault_dir) return AppError::internal("Data dir unknown.");
+  return FilesContext{*state.vault_dir, state.file_key};
+}
+
+Result<fs::path> resolve_blob_path(const fs::path& dir, std::string_view stored) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= stored.size(); ++i) {
+    if (i == stored.size() || stored[i] == '/' || stored[i] == '\\') {
+      parts.push_back(stored.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  // An empty first part is a root or a share prefix; "C:" never equals "blobs".
+  if (parts.empty() || parts.front() != "blobs") return invalid_path();
+  // Each step is checked for a link: one inside the vault could point
+  // anywhere on the disk.
+  fs::path out = dir / "blobs";
+  if (is_link_entry(out)) return invalid_path();
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    if (part.empty() || part == ".") continue;
+    if (part == ".." || part.find('\0') != std::string_view::npos) return invalid_path();
+    out /= std::string(part);
+    if (is_link_entry(out)) return invalid_path();
+  }
+  return out;
+}
+
+Result<std::string> new_blob_name() {
+  auto bytes = random_vector(16);
+  if (!bytes.ok()) return std::move(bytes).error();
+  return "blobs/" + to_hex(bytes.value()) + ".vdb";
+}
+
+Result<StoredBlob> store_file(const fs::path& dir, const SecureBytes& key, const fs::path& source) {
+  FileHandle in = FileHandle::open(source, O_RDONLY);
+  if (!in.valid()) return io_error("Couldn't read file: ", errno);
+  StoredBlob result;
+  QB_ASSIGN(auto target, prepare_new_blob(dir, result.stored_path));
+  auto read_chunk = [&](std::span<std::uint8_t> buf) -> Result<std::size_t> {
+    const long long n = in.read_full(buf);
+    if (n < 0) return io_error("Couldn't read file: ", errno);
+    return static_cast<std::size_t>(n);
+  };
+  QB_ASSIGN(auto size, encrypt_into(target, key, read_chunk, "Encryption failed."));
+  result.plain_size = size;
+  return result;
+}
+
+Result<StoredBlob> store_bytes(const fs::path& dir, const SecureBytes& key, std::span<const std::uint8_t> plain) {
+  StoredBlob result;
+  QB_ASSIGN(auto target, prepare_new_blob(dir, result.stored_path));
+  std::size_t offset = 0;
+  auto read_chunk = [&](std::span<std::uint8_t> buf) -> Result<std::size_t> {
+    const std::size_t n = std::min(buf.size(), plain.size() - offset);
+    std::memcpy(buf.data(), plain.data() + offset, n);
+    offset += n;
+    return n;
+  };
+  QB_ASSIGN(auto size, encrypt_into(target, key, read_chunk, "Encryption failed."));
+  result.plain_size = size;
+  return result;
+}
+
+Result<std::vector<std::uint8_t>> decrypt_blob(const fs::path& dir, std::string_view stored, const SecureBytes& key) {
+  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  std::vector<std::uint8_t> plain;
+  plain.reserve(blob.size - kOverhead);
+  Status s = decrypt_open_blob(blob, key, [&](std::span<const std::uint8_t> chunk) -> Status {
+    plain.insert(plain.end(), chunk.begin(), chunk.end());
+    return {};
+  });
+  if (!s.ok()) {
+    secure_zero(plain.data(), plain.size());
+    return std::move(s).error();
+  }
+  return plain;
+}
+
+Status decrypt_blob_stream(const fs::path& dir, std::string_view stored, const SecureBytes& key,
+                           const ChunkSink& sink) {
+  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  return decrypt_open_blob(blob, key, sink);
+}
+
+Status decrypt_blob_to_file(const fs::path& dir, std::string_view stored, const SecureBytes& key, const fs::path& dest,
+                            std::string_view write_error_prefix) {
+  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  QB_ASSIGN(auto suffix, random_suffix());
+  // The partial copy sits beside its final name, in the folder the user
+  // chose, so no plaintext is ever written anywhere else.
+  const fs::path tmp = dest.parent_path() / ("." + dest.filename().string() + ".partial-" + suffix);
+  FileHandle out = FileHandle::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (!out.valid()) return io_error(write_error_prefix, errno);
+  Status s = decrypt_open_blob(blob, key, [&](std::span<const std::uint8_t> chunk) -> Status {
+    if (!out.write_all(chunk)) return io_error(write_error_prefix, errno);
+    return {};
+  });
+  if (s.ok() && ::fsync(out.fd()) != 0) s = io_error(write_error_prefix, errno);
+  const int close_err = out.close();
+  if (s.ok() && close_err != 0) s = io_error(write_error_prefix, close_err);
+  if (s.ok() && ::rename(tmp.c_str(), dest.c_str()) != 0) s = io_error(write_error_prefix, errno);
+  if (!s.ok()) {
+    discard(tmp);
+    return s;
+  }
+  sync_folder(dest.parent_path());
+  return {};
+}
+
+Status remove_blob(const fs::path& dir, std::string_view stored) {
+  if (stored.empty()) return {};
+  QB_ASSIGN(auto path, resolve_blob_path(dir, stored));
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return AppError::io(errno_text(errno));
+  return {};
+}
+
+Result<std::pair<fs::path, fs::path>> reencrypt_blob(const fs::path& dir, std::string_view stored,
+                                                     const SecureBytes& old_key, const SecureBytes& new_key) {
+  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  QB_ASSIGN(auto final_path, resolve_blob_path(dir, stored));
+  fs::path next = final_path;
+  next += ".new";
+  // A ".new" left by an interrupted attempt is ours to replace.
+  ::unlink(next.c_str());
+
+  // Decryption runs inside the encryptor's read callback, one chunk at a
+  // time; a bad tag at the end fails the whole write and removes the file.
+  std::uint64_t left = blob.size - kOverhead;
+  std::array<std::uint8_t, kHeaderSize> header{};
+  if (blob.file.read_full(header) != static_cast<long long>(kHeaderSize)) return decryption_failed();
+  GcmStream dec(GcmStream::Mode::Decrypt, old_key, std::span(header).subspan(kMagic.size()));
+  if (!dec.ready()) return decryption_failed();
+  auto read_chunk = [&](std::span<std::uint8_t> buf) -> Result<std::size_t> {
+    if (left == 0) {
+      std::array<std::uint8_t, GcmStream::kTagSize> tag{};
+      if (blob.file.read_full(tag) != static_cast<long long>(tag.size()) || !dec.finish_decrypt(tag.data()))
+        return decryption_failed();
+      return std::size_t{0};
+    }
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+    const long long got = blob.file.read_full(buf.first(want));
+    if (got < 0) return AppError::io(errno_text(errno));
+    if (got != static_cast<long long>(want) || !dec.update(buf.first(want), buf.data())) return decryption_failed();
+    left -= want;
+    return want;
+  };
+  auto written = encrypt_into(next, new_key, read_chunk, "Re-encryption failed.");
+  if (!written.ok()) return std::move(written).error();
+  return std::make_pair(final_path, next);
+}
+
+std::string mime_type_for_name(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return "application/octet-stream";
+  std::string ext(name.substr(dot + 1));
+  for (char& ch : ext)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {"pdf", "application/pdf"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"png", "image/png"},
+      {"gif", "image/gif"},
+      {"bmp", "image/bmp"},
+      {"tif", "image/tiff"},
+      {"tiff", "image/tiff"},
+      {"webp", "image/webp"},
+      {"heic", "image/heic"},
+      {"txt", "text/plain"},
+      {"rtf", "application/rtf"},
+      {"doc", "application/msword"},
+      {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+  };
+  for (const auto& [e, type] : kTypes)
+    if (ext == e) return type;
+  return "application/octet-stream";
+}
+
+}  // namespace qb

@@ -1,0 +1,181 @@
+// The document file commands: import, read, preview, export and delete.
+// The AppState lock is held only to copy the vault folder and file key and
+// to touch rows; reading, encrypting and writing files happen outside it so
+// a large file never blocks other commands.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "app/registrations.hpp"
+#include "app/text_util.hpp"
+#include "files/blob_store.hpp"
+#include "files/export_names.hpp"
+#include "files/file_handle.hpp"
+#include "store/documents_model.hpp"
+#include "store/documents_store.hpp"
+#include "store/featured.hpp"
+
+namespace qb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kPreviewLimit = 52'428'800;
+
+AppError read_error(int err) { return AppError{ErrorKind::Io, "Couldn't read file: " + errno_text(err), {}}; }
+AppError no_stored_file() { return AppError{ErrorKind::Io, "Document has no stored file.", {}}; }
+AppError not_found() { return AppError::validation("Document not found."); }
+
+// The name a file is recorded under: the last component of the source path.
+std::string original_name(const std::string& src_path) {
+  const fs::path name = fs::path(src_path).filename();
+  std::string text = name.string();
+  if (text.empty() || text == "." || text == ".." || !is_valid_utf8(text)) return "file";
+  return text;
+}
+
+// Retakes the lock a guarded handler released, checking the vault is still
+// the one the work was done for.
+Status relock_same_vault(CommandContext& c, const FilesContext& ctx) {
+  c.held->lock();
+  if (!c.svc.state.unlocked() || !c.svc.state.vault_dir || *c.svc.state.vault_dir != ctx.dir)
+    return AppError::locked();
+  return {};
+}
+
+// The stored row of `id`, read under the lock (held on entry, released on return).
+Result<DocumentRow> row_then_release(CommandContext& c, std::int64_t id) {
+  auto row = find_document_row(c.db(), id);
+  c.held->unlock();
+  if (!row.ok()) return std::move(row).error();
+  if (!row.value()) return not_found();
+  return std::move(*row.value());
+}
+
+Reply import_document(CommandContext& c) {
+  auto decoded = decode_new_document(c.args.json("new"), "import_document");
+  if (auto* rejected = std::get_if<Rejection>(&decoded)) return *rejected;
+  auto ctx = files_context_locked(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  c.held->unlock();
+
+  const std::string& src = c.args.str("srcPath");
+  auto stored = store_file(ctx.value().dir, ctx.value().file_key, src);
+  if (!stored.ok()) return std::move(stored).error();
+  const std::string name = original_name(src);
+  FileColumns file{stored.value().stored_path, name, mime_type_for_name(name),
+                   static_cast<std::int64_t>(stored.value().plain_size)};
+
+  Result<Json> doc = AppError::locked();
+  if (Status s = relock_same_vault(c, ctx.value()); s.ok())
+    doc = insert_document(c.db(), std::get<NewDocument>(decoded), file);
+  else
+    doc = std::move(s).error();
+  if (!doc.ok()) {
+    c.held->unlock();
+    (void)remove_blob(ctx.value().dir, file.blob_path);
+  }
+  return to_reply(std::move(doc));
+}
+
+Reply read_document_blob(CommandContext& c) {
+  auto ctx = files_context_locked(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  auto row = row_then_release(c, c.args.i64("id"));
+  if (!row.ok()) return std::move(row).error();
+  if (row.value().file_blob_path.empty()) return no_stored_file();
+  auto plain = decrypt_blob(ctx.value().dir, row.value().file_blob_path, ctx.value().file_key);
+  if (!plain.ok()) return std::move(plain).error();
+  return Binary{std::move(plain).value()};
+}
+
+Reply read_source_preview(CommandContext& c) {
+  auto ctx = files_context(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  FileHandle in = FileHandle::open(c.args.str("srcPath"), O_RDONLY);
+  if (!in.valid()) return read_error(errno);
+  const long long size = in.size();
+  if (size < 0) return read_error(errno);
+  if (static_cast<std::uint64_t>(size) > kPreviewLimit) return AppError::validation("File too large to preview.");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const long long got = in.read_full(bytes);
+  if (got < 0) return read_error(errno);
+  bytes.resize(static_cast<std::size_t>(got));
+  return Binary{std::move(bytes)};
+}
+
+Reply export_document(CommandContext& c) {
+  auto ctx = files_context_locked(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  auto row = row_then_release(c, c.args.i64("id"));
+  if (!row.ok()) return std::move(row).error();
+  if (row.value().file_blob_path.empty()) return no_stored_file();
+  return to_reply(decrypt_blob_to_file(ctx.value().dir, row.value().file_blob_path, ctx.value().file_key,
+                                       c.args.str("destPath"), "Couldn't write file: "));
+}
+
+Reply export_documents(CommandContext& c) {
+  auto ctx = files_context_locked(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  c.held->unlock();
+  const fs::path dest_dir = c.args.str("destDir");
+  std::error_code ec;
+  fs::create_directories(dest_dir, ec);
+  if (ec) return AppError::io(ec.message());
+
+  Json written = Json::array();
+  for (std::int64_t id : c.args.ints("ids")) {
+    if (Status s = relock_same_vault(c, ctx.value()); !s.ok()) {
+      c.held->unlock();
+      return std::move(s).error();
+    }
+    auto row = row_then_release(c, id);
+    if (!row.ok()) return std::move(row).error();
+    if (row.value().file_blob_path.empty()) continue;
+    const fs::path target =
+        free_export_path(dest_dir, export_base_name(row.value().original_filename, row.value().title));
+    QB_TRY(decrypt_blob_to_file(ctx.value().dir, row.value().file_blob_path, ctx.value().file_key, target,
+                                "File error: "));
+    written.push_back(target.string());
+  }
+  return written;
+}
+
+Result<std::string> delete_row(Db& db, std::int64_t id) {
+  QB_ASSIGN(auto s, db.prepare("SELECT file_blob_path FROM documents WHERE id = ?1"));
+  s.bind(1, id);
+  QB_ASSIGN(bool found, s.step());
+  if (!found) return not_found();
+  std::string stored = s.text(0);
+  QB_ASSIGN(auto tx, Transaction::begin(db));
+  QB_ASSIGN(auto del, db.prepare("DELETE FROM documents WHERE id = ?1"));
+  QB_TRY(del.bind(1, id).run());
+  QB_TRY(unfeature_document(db, id));
+  QB_TRY(tx.commit());
+  return stored;
+}
+
+Reply delete_document(CommandContext& c) {
+  auto ctx = files_context_locked(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  auto stored = delete_row(c.db(), c.args.i64("id"));
+  c.held->unlock();
+  if (!stored.ok()) return std::move(stored).error();
+  return to_reply(remove_blob(ctx.value().dir, stored.value()));
+}
+
+}  // namespace
+
+void register_file_commands(Dispatcher& d) {
+  d.add("import_document", import_document);
+  d.add("read_document_blob", read_document_blob);
+  d.add("read_source_preview", read_source_preview);
+  d.add("export_document", export_document);
+  d.add("export_documents", export_documents);
+  d.add("delete_document", delete_document);
+}
+
+}  // namespace qb

@@ -1,0 +1,43 @@
+// SyncChannel: an accepted connection that finished the Noise handshake as
+// responder — the transport ciphers, the six-digit short code both screens
+// show, the phone's static key and the socket. Moved between threads (the
+// listener builds it, the confirm command uses it), never shared; dropping it
+// closes the connection.
+#pragma once
+
+#include <string>
+
+#include "sync/frame.hpp"
+#include "sync/messages.hpp"
+#include "sync/noise_handshake.hpp"
+
+namespace qb::sync {
+
+// Limits of one transport message.
+inline constexpr std::size_t kMaxMessageJson = 49000;
+inline constexpr std::size_t kMaxNoiseMessage = 65535;
+
+struct SyncChannel {
+  TransportCiphers ciphers;
+  std::string code;
+  PublicKey remote_static{};
+  Socket socket;
+};
+
+// Bytes 0-3 of the handshake hash, little-endian, modulo 1000000, as six digits.
+std::string short_code(std::span<const std::uint8_t> handshake_hash);
+
+// The responder side of the three handshake messages on an accepted socket
+// whose 10-second time-outs are set; on success the socket gets 60-second
+// time-outs. Failures: "noise params", "handshake", "no remote key",
+// "noise: <error>", and the frame errors.
+Result<SyncChannel> respond_handshake(Socket socket, const KeyPair& static_key);
+
+// Failures: "encode: <error>", "message too large for one frame",
+// "encrypt: <error>", "send: <error>".
+Status send_msg(SyncChannel& ch, const Msg& m);
+// Failures: the frame errors, "decrypt failed (tampered or wrong peer)",
+// "decode: <error>".
+Result<Msg> recv_msg(SyncChannel& ch);
+
+}  // namespace qb::sync

@@ -1,0 +1,182 @@
+#include "sync/messages.hpp"
+
+#include <set>
+
+#include "app/file_io.hpp"
+#include "sync/sync_error.hpp"
+
+namespace qb::sync {
+namespace {
+
+constexpr std::size_t kDumpLimit = 200;
+
+Json to_json(const Manifest& m) {
+  Json tables = Json::object();
+  for (const auto& [name, rows] : m.tables) {
+    Json list = Json::array();
+    for (const auto& [uid, at] : rows) list.push_back({uid, at});
+    tables[name] = std::move(list);
+  }
+  Json stones = Json::array();
+  for (const auto& t : m.tombstones) stones.push_back({t.entity_type, t.sync_uid, t.deleted_at});
+  return {{"Manifest", {{"tables", std::move(tables)}, {"tombstones", std::move(stones)}}}};
+}
+
+Json to_json(const Want& w) {
+  Json tables = Json::object();
+  for (const auto& [name, uids] : w.tables) tables[name] = uids;
+  return {{"Want", {{"tables", std::move(tables)}}}};
+}
+
+Json to_json(const RowMsg& r) { return {{"Row", {{"table", r.table}, {"cols", r.cols}}}}; }
+
+Json to_json(const BlobChunk& b) {
+  return {{"BlobChunk", {{"rel", b.rel}, {"data_b64", b.data_b64}, {"last", b.last}}}};
+}
+
+Json to_json(const DoneSending&) { return "DoneSending"; }
+
+// Decoding failures carry the reason; decode_msg adds the "decode:" prefix.
+struct DecodeError {
+  std::string reason;
+};
+
+const Json& field(const Json& obj, const char* name) {
+  auto it = obj.find(name);
+  if (it == obj.end()) throw DecodeError{std::string("missing field `") + name + "`"};
+  return *it;
+}
+
+std::string str(const Json& v, const char* what) {
+  if (!v.is_string()) throw DecodeError{std::string("expected a string for ") + what};
+  return v.get<std::string>();
+}
+
+const Json& obj(const Json& v, const char* what) {
+  if (!v.is_object()) throw DecodeError{std::string("expected an object for ") + what};
+  return v;
+}
+
+const Json& arr(const Json& v, const char* what, std::size_t exact = 0) {
+  if (!v.is_array()) throw DecodeError{std::string("expected an array for ") + what};
+  if (exact && v.size() != exact)
+    throw DecodeError{std::string("expected ") + std::to_string(exact) + " elements in " + what};
+  return v;
+}
+
+Manifest manifest_from(const Json& body) {
+  Manifest m;
+  for (const auto& [name, rows] : obj(field(body, "tables"), "tables").items()) {
+    auto& list = m.tables[name];
+    for (const auto& pair : arr(rows, "a table of the manifest"))
+      list.emplace_back(str(arr(pair, "a pair", 2)[0], "sync_uid"), str(pair[1], "updated_at"));
+  }
+  for (const auto& t : arr(field(body, "tombstones"), "tombstones")) {
+    arr(t, "a tombstone", 3);
+    m.tombstones.push_back({str(t[0], "entity_type"), str(t[1], "sync_uid"), str(t[2], "deleted_at")});
+  }
+  return m;
+}
+
+Want want_from(const Json& body) {
+  Want w;
+  for (const auto& [name, uids] : obj(field(body, "tables"), "tables").items()) {
+    auto& list = w.tables[name];
+    for (const auto& uid : arr(uids, "a want list")) list.push_back(str(uid, "sync_uid"));
+  }
+  return w;
+}
+
+RowMsg row_from(const Json& body) {
+  return {str(field(body, "table"), "table"), obj(field(body, "cols"), "cols")};
+}
+
+BlobChunk chunk_from(const Json& body) {
+  const Json& last = field(body, "last");
+  if (!last.is_boolean()) throw DecodeError{"expected a boolean for last"};
+  return {str(field(body, "rel"), "rel"), str(field(body, "data_b64"), "data_b64"), last.get<bool>()};
+}
+
+Msg msg_from(const Json& j) {
+  if (j.is_string()) {
+    if (j.get<std::string>() == "DoneSending") return DoneSending{};
+    throw DecodeError{"unknown variant `" + j.get<std::string>() + "`"};
+  }
+  if (!j.is_object() || j.size() != 1) throw DecodeError{"expected an object with exactly one variant"};
+  const auto& [name, body] = *j.items().begin();
+  const Json& b = obj(body, name.c_str());
+  if (name == "Manifest") return manifest_from(b);
+  if (name == "Want") return want_from(b);
+  if (name == "Row") return row_from(b);
+  if (name == "BlobChunk") return chunk_from(b);
+  throw DecodeError{"unknown variant `" + name + "`"};
+}
+
+// Duplicate keys are refused in the envelope and in a variant's own fields
+// (the two outer object levels); inside maps such as `cols` the JSON reader's
+// usual rule (last one wins) applies.
+class DuplicateFieldCheck {
+ public:
+  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    using E = Json::parse_event_t;
+    switch (event) {
+      case E::object_start: stack_.push_back({true, {}}); break;
+      case E::array_start: stack_.push_back({false, {}}); break;
+      case E::object_end:
+      case E::array_end:
+        if (!stack_.empty()) stack_.pop_back();
+        break;
+      case E::key:
+        if (stack_.size() <= 2 && stack_.back().is_object &&
+            !stack_.back().keys.insert(parsed.get<std::string>()).second && duplicate_.empty())
+          duplicate_ = parsed.get<std::string>();
+        break;
+      default: break;
+    }
+    return true;
+  }
+  const std::string& duplicate() const { return duplicate_; }
+
+ private:
+  struct Level {
+    bool is_object;
+    std::set<std::string> keys;
+  };
+  std::vector<Level> stack_;
+  std::string duplicate_;
+};
+
+}  // namespace
+
+Json msg_to_json(const Msg& m) {
+  return std::visit([](const auto& v) { return to_json(v); }, m);
+}
+
+Result<std::string> encode_msg(const Msg& m) {
+  try {
+    return msg_to_json(m).dump();
+  } catch (const std::exception& e) {
+    return fail("encode:", parser_text(e));
+  }
+}
+
+Result<Msg> decode_msg(std::string_view text) {
+  auto check = std::make_shared<DuplicateFieldCheck>();
+  try {
+    Json j = Json::parse(text, [check](int d, Json::parse_event_t ev, Json& p) { return (*check)(d, ev, p); });
+    if (!check->duplicate().empty()) return fail("decode:", "duplicate field `" + check->duplicate() + "`");
+    return msg_from(j);
+  } catch (const DecodeError& e) {
+    return fail("decode:", e.reason);
+  } catch (const std::exception& e) {
+    return fail("decode:", parser_text(e));
+  }
+}
+
+std::string dump_msg(const Msg& m) {
+  std::string text = msg_to_json(m).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kDumpLimit) text = text.substr(0, kDumpLimit) + "…";
+  return text;
+}
+
+}  // namespace qb::sync

@@ -1,0 +1,254 @@
+// Phone sync end to end: the commands of a real back end against the phone
+// simulator (an independent Noise implementation) over TCP.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "sync/blob_chunks.hpp"
+#include "sync/offer.hpp"
+#include "sync/phone_sim_process.hpp"
+#include "sync/phone_state.hpp"
+#include "sync/stored_files.hpp"
+#include "sync/sync_vault_fixture.hpp"
+
+namespace qb::sync {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PhoneSim;
+using test::SyncEvents;
+using test::T1;
+using test::T2;
+using test::T3;
+
+const std::string kDeskFile = "blobs/" + std::string(32, 'a') + ".vdb";
+const std::string kPhoneFile = "blobs/" + std::string(32, 'b') + ".vdb";
+const std::string kPresentFile = "blobs/" + std::string(32, 'c') + ".vdb";
+
+std::string b64(std::string_view s) { return base64_encode({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}); }
+
+bool port_accepts(std::uint16_t port) {
+  Socket s(::socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+class SyncPhone : public test::SyncVaultTest {
+ protected:
+  void SetUp() override {
+    test::SyncVaultTest::SetUp();
+    app.svc.sync.set_event_hub(&hub);
+  }
+  void TearDown() override {
+    app.call("sync_phone_cancel");
+    app.svc.sync.set_event_hub(nullptr);
+  }
+
+  // Starts pairing; returns the offer exactly as the QR code carries it.
+  Json start() {
+    Json r = app.ok("sync_phone_start");
+    auto key = app.svc.sync.slots()->key_pair();
+    EXPECT_TRUE(key.ok());
+    return Json::parse(offer_json(r["host"], r["port"].get<std::uint16_t>(), (*key)->public_key));
+  }
+  // Pairs a phone with `data` and waits until both show the same code.
+  std::unique_ptr<PhoneSim> pair(const Json& data) {
+    auto phone = std::make_unique<PhoneSim>(home(), start(), data);
+    auto desk = events.wait();
+    EXPECT_TRUE(desk.has_value()) << "no sync-phone event; phone said:\n" << phone->raw();
+    auto sas = phone->wait_for("sas");
+    if (desk && sas) {
+      EXPECT_EQ((*desk)["stage"], "sas") << desk->dump();
+      EXPECT_EQ((*desk)["sas"], (*sas)["code"]);
+    }
+    return phone;
+  }
+  fs::path home() { return app.home(); }
+  fs::path vault_dir() { return *app.svc.state.vault_dir; }
+  const SecureBytes& file_key() { return app.svc.state.file_key; }
+  std::string stored_text(const std::string& rel) {
+    auto bytes = read_stored_file(vault_dir(), rel, file_key());
+    return bytes.ok() ? std::string(bytes->begin(), bytes->end()) : "<" + bytes.error().message + ">";
+  }
+
+  EventHub hub;
+  SyncEvents events{hub};
+};
+
+TEST_F(SyncPhone, FullExchangeMergesBothWays) {
+  // The desktop's side.
+  const auto tinnitus = put_condition("c1", T1, "Tinnitus");
+  (void)tinnitus;
+  const auto knee = put_condition("c2", T1, "Knee");
+  tag(put_document("d1", T1, "Desk old"), {"old"});
+  tag(put_document("d2", T1, "Knee MRI", {{"related_condition_id", knee}, {"file_blob_path", kDeskFile}}),
+      {"va", "desk"});
+  put_document("d3", T3, "Desk tie");
+  put_tombstone("deadline", "x1", T3);
+  put("appointments", "a1", T3, {{"title", "Edited after the phone deleted it"}, {"scheduled_at", "2025-06-01"}});
+  put("appointments", "a2", T3, {{"title", "Deleted at the same time"}, {"scheduled_at", "2025-06-02"}});
+  put("record_requests", "r1", T3, {{"what", "STRs"}, {"source", "NPRC"}, {"requested_on", "2025-01-05"},
+                                    {"created_at", "2025-01-05"}});
+  const std::vector<std::uint8_t> desk_bytes = {'d', 'e', 's', 'k'};
+  ASSERT_TRUE(write_stored_file(vault_dir(), kDeskFile, file_key(), desk_bytes).ok());
+  const std::string present = "desktop copy";
+  const std::vector<std::uint8_t> present_bytes(present.begin(), present.end());
+  ASSERT_TRUE(write_stored_file(vault_dir(), kPresentFile, file_key(), present_bytes).ok());
+
+  // The phone's side. Its big file spans several chunks.
+  std::string big(100000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+  auto doc = [](const std::string& uid, const char* at, const std::string& title) {
+    return Json{{"sync_uid", uid}, {"updated_at", at}, {"title", title}, {"category", "Other"},
+                {"added_at", "2025-01-01T00:00:00Z"}, {"file_blob_path", ""}, {"related_condition_id", nullptr}};
+  };
+  Json d1 = doc("d1", T2, "Phone new");
+  d1["__tags__"] = {"phone"};
+  Json p1 = doc("p1", T2, "Phone scan");
+  p1.erase("related_condition_id");
+  p1["__fk__related_condition_id"] = "c3";
+  p1["file_blob_path"] = kPhoneFile;
+  p1["__tags__"] = {"phone", "va"};
+  Json p2 = doc("p2", T2, "Already here");
+  p2["file_blob_path"] = kPresentFile;
+  Json p3 = doc("p3", T2, "Lost condition");
+  p3.erase("related_condition_id");
+  p3["__fk__related_condition_id"] = "zz-unknown";
+  Json phone_data = {
+      {"tables",
+       {{"conditions",
+         {{{"sync_uid", "c1"}, {"updated_at", T1}, {"name", "Tinnitus"}, {"is_service_connected", 1}},
+          {{"sync_uid", "c3"}, {"updated_at", T2}, {"name", "Back"}, {"is_service_connected", 0}}}},
+        {"documents", {d1, doc("d3", T3, "Phone tie"), p1, p2, p3}},
+        {"symptom_entries",
+         {{{"sync_uid", "s1"}, {"updated_at", T2}, {"entry_date", "2025-02-01"}, {"created_at", "2025-02-01"},
+           {"description", "ringing"}, {"severity", 5}, {"__fk__related_condition_id", "c1"}}}},
+        {"deadlines",
+         {{{"sync_uid", "x1"}, {"updated_at", T3}, {"title", "Edited as it was deleted"}, {"due_date", "2025-07-01"},
+           {"created_at", "2025-01-01"}}}},
+        {"record_requests",
+         {{{"sync_uid", "r1"}, {"updated_at", T2}, {"what", "Old STRs"}, {"source", "NPRC"},
+           {"requested_on", "2025-01-05"}, {"created_at", "2025-01-05"}}}}}},
+      {"tombstones", {{"appointment", "a1", T2}, {"appointment", "a2", T3}, {"record_request", "r9", T1}}},
+      {"files", {{kPhoneFile, b64(big)}, {kPresentFile, b64("phone copy")}}},
+      {"want", {{"documents", {"d2"}}, {"record_requests", {"r1"}}}},
+      {"send_all", true},
+  };
+
+  auto phone = pair(phone_data);
+  Json counts = app.ok("sync_phone_confirm");
+  EXPECT_EQ(counts, (Json{{"inserted", 5}, {"updated", 1}, {"deleted", 1}}));
+  auto done = phone->wait_for("done");
+  ASSERT_TRUE(done.has_value());
+
+  // What the desktop asked for: not the tie, not the deleted-at-the-same-time
+  // deadline, not its own newer request, not the equal condition.
+  EXPECT_EQ((*done)["want"]["tables"],
+            (Json{{"conditions", {"c3"}}, {"documents", {"d1", "p1", "p2", "p3"}}, {"symptom_entries", {"s1"}}}));
+  EXPECT_EQ((*done)["manifest"]["tombstones"], Json::array({Json::array({"deadline", "x1", T3})}));
+
+  // What the desktop sent: the unwanted condition first, then the document
+  // pointing to it with its tags and file, then the request.
+  const Json& rows = (*done)["rows"];
+  ASSERT_EQ(rows.size(), 3u) << rows.dump();
+  EXPECT_EQ(rows[0]["table"], "conditions");
+  EXPECT_EQ(rows[0]["cols"]["sync_uid"], "c2");
+  EXPECT_EQ(rows[1]["cols"]["sync_uid"], "d2");
+  EXPECT_EQ(rows[1]["cols"]["__fk__related_condition_id"], "c2");
+  EXPECT_EQ(rows[1]["cols"]["__tags__"], Json({"desk", "va"}));
+  EXPECT_EQ(rows[2]["cols"]["sync_uid"], "r1");
+  EXPECT_EQ((*done)["files"], (Json{{kDeskFile, b64("desk")}}));
+
+  // What the vault holds now.
+  EXPECT_EQ(sql_value("SELECT title || '@' || updated_at FROM documents WHERE sync_uid = 'd1'"),
+            "Phone new@" + std::string(T2));
+  EXPECT_EQ(sql_value("SELECT title FROM documents WHERE sync_uid = 'd3'"), "Desk tie");
+  EXPECT_EQ(sql_value("SELECT what FROM record_requests WHERE sync_uid = 'r1'"), "STRs");
+  EXPECT_EQ(count("deadlines"), "0");
+  EXPECT_EQ(sql_value("SELECT group_concat(sync_uid) FROM appointments"), "a1");
+  EXPECT_EQ(sql_value("SELECT group_concat(sync_uid || '@' || deleted_at, ' ') FROM (SELECT * FROM tombstones "
+                      "ORDER BY sync_uid)"),
+            "a2@" + std::string(T3) + " r9@" + T1 + " x1@" + T3);
+  EXPECT_EQ(sql_value("SELECT c.name FROM documents d JOIN conditions c ON c.id = d.related_condition_id "
+                      "WHERE d.sync_uid = 'p1'"),
+            "Back");
+  EXPECT_EQ(sql_value("SELECT related_condition_id FROM documents WHERE sync_uid = 'p3'"), "<null>");
+  EXPECT_EQ(sql_value("SELECT c.sync_uid FROM symptom_entries s JOIN conditions c ON c.id = s.related_condition_id"),
+            "c1");
+  EXPECT_EQ(tags_of("d1"), "phone");
+  EXPECT_EQ(tags_of("p1"), "phone,va");
+  EXPECT_EQ(tags_of("d2"), "desk,va");
+  EXPECT_EQ(sql_value("SELECT count(*) FROM tags WHERE name = 'old'"), "0");
+  EXPECT_EQ(stored_text(kPhoneFile), big);
+  EXPECT_EQ(stored_text(kPresentFile), present);  // never overwritten
+  EXPECT_FALSE(fs::exists(vault_dir() / "blobs" / (std::string(32, 'b') + ".part")));
+  EXPECT_EQ(sync_trigger_count(), "18");
+
+  // One offer, one exchange: the channel is gone.
+  EXPECT_EQ(app.rejection("sync_phone_confirm"), "No phone is connected.");
+}
+
+TEST_F(SyncPhone, PhoneSpeakingGarbageEndsThePairingWithAHandshakeEvent) {
+  Json offer = start();
+  PhoneSim phone(home(), offer, Json::object(), {"--garbage"});
+  auto ev = events.wait();
+  ASSERT_TRUE(ev.has_value()) << phone.raw();
+  EXPECT_EQ(*ev, (Json{{"stage", "error"}, {"message", "handshake"}}));
+  EXPECT_FALSE(port_accepts(offer["port"].get<std::uint16_t>()));  // the listener is gone
+  EXPECT_EQ(app.rejection("sync_phone_confirm"), "No phone is connected.");
+}
+
+TEST_F(SyncPhone, ConfirmNeedsAConnectedPhoneAndAnUnlockedVault) {
+  EXPECT_EQ(app.rejection("sync_phone_confirm"), "No phone is connected.");
+  auto phone = pair(Json::object());
+  {
+    std::lock_guard lock(app.svc.state.mutex);
+    app.svc.state.drop_vault();
+  }
+  EXPECT_EQ(app.rejection("sync_phone_confirm"), "Unlock your vault first.");
+  EXPECT_EQ(app.rejection("sync_phone_confirm"), "No phone is connected.");
+  EXPECT_TRUE(phone->wait_for("error").has_value());  // the phone saw the connection close
+}
+
+TEST_F(SyncPhone, StartingAgainReplacesTheOfferButKeepsTheKey) {
+  Json first = app.ok("sync_phone_start");
+  auto key1 = app.svc.sync.slots()->key_pair().value();
+  Json second = app.ok("sync_phone_start");
+  auto key2 = app.svc.sync.slots()->key_pair().value();
+  EXPECT_EQ(key1->public_key, key2->public_key);
+  EXPECT_NE(first["port"], second["port"]);
+  const auto old_port = first["port"].get<std::uint16_t>();
+  for (int i = 0; i < 30 && port_accepts(old_port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(port_accepts(old_port));
+  EXPECT_EQ(app.ok("sync_phone_cancel"), Json(nullptr));
+  EXPECT_EQ(app.ok("sync_phone_cancel"), Json(nullptr));
+  EXPECT_EQ(events.count(), 0u);  // a stop by flag is silent
+}
+
+TEST(SyncOffer, OfferJsonAndQrPicture) {
+  PublicKey pk{};
+  pk[0] = 0xab;
+  pk[31] = 0x01;
+  const std::string offer = offer_json("192.168.1.20", 50123, pk);
+  EXPECT_EQ(offer, R"({"v":1,"host":"192.168.1.20","port":50123,"pk_hex":"ab)" + std::string(60, '0') + R"(01"})");
+  auto svg = qr_svg(offer);
+  ASSERT_TRUE(svg.ok()) << svg.error().message;
+  EXPECT_EQ(svg->rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg->find("version=\"1.1\""), std::string::npos);
+  auto attr = [&](const std::string& name) {
+    auto at = svg->find(name + "=\"");
+    return at == std::string::npos ? 0 : std::stoi(svg->substr(at + name.size() + 2));
+  };
+  const int size = attr("width");
+  EXPECT_GE(size, 220);
+  EXPECT_EQ(attr("height"), size);
+  EXPECT_NE(svg->find("fill=\"#000\""), std::string::npos);
+  EXPECT_NE(svg->find("fill=\"#fff\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qb::sync
