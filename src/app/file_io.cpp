@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/file_handle.hpp"
 #include "vault/hex.hpp"
 #include "vault/random.hpp"
 
@@ -15,20 +16,6 @@ namespace qb {
 namespace {
 
 AppError os_error(int err) { return AppError::io(std::generic_category().message(err)); }
-
-// Writes all of `data` to `fd`, retrying short writes and interruptions.
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -42,15 +29,15 @@ Status write_file_atomic(const std::filesystem::path& target, std::string_view t
 
 Status write_file_atomic(const std::filesystem::path& target, std::string_view text,
                          const std::filesystem::path& tmp) {
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return os_error(errno);
+  FileHandle out = FileHandle::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!out.valid()) return os_error(errno);
   // fsync before rename: otherwise a crash can leave the new name pointing at
   // an empty file, which would be worse than the old content.
-  const bool written = write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  const bool written =
+      out.write_all({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) && ::fsync(out.fd()) == 0;
   const int write_errno = errno;
-  const bool closed = ::close(fd) == 0;
-  const int close_errno = errno;
-  if (!written || !closed) {
+  const int close_errno = out.close();
+  if (!written || close_errno != 0) {
     ::unlink(tmp.c_str());
     return os_error(!written ? write_errno : close_errno);
   }
@@ -61,12 +48,7 @@ Status write_file_atomic(const std::filesystem::path& target, std::string_view t
   }
   // Make the rename itself durable. The new file is already in place, so a
   // failure here is not worth reporting as a failed write.
-  const int dir_fd = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    (void)::fsync(dir_fd);
-    ::close(dir_fd);
-  }
+  sync_folder(target.parent_path());
   return {};
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app_error.hpp"
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 
 namespace qb {
 

@@ -8,7 +8,7 @@
 
 #include "app/text_util.hpp"
 #include "backup/archive_format.hpp"
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 #include "vault/hex.hpp"
 #include "vault/random.hpp"
 
@@ -63,6 +63,13 @@ Status write_entry(const FileHandle& out, const Source& src, std::vector<std::ui
   put_le<std::uint64_t>(head, static_cast<std::uint64_t>(size));
   if (!out.write_all(head)) return os_error(errno);
   auto left = static_cast<std::uint64_t>(size);
+  // In-kernel copy first: the bytes never pass through our memory. Falls
+  // back to read/write where the file systems cannot do it.
+  while (left > 0) {
+    const ssize_t n = ::copy_file_range(in.fd(), nullptr, out.fd(), nullptr, left, 0);
+    if (n <= 0) break;
+    left -= static_cast<std::uint64_t>(n);
+  }
   while (left > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
     const long long got = in.read_full(std::span(buf.data(), want));

@@ -5,7 +5,7 @@
 #include "backup/archive_format.hpp"
 #include "backup/archive_reader.hpp"
 #include "backup/backup_ops.hpp"
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 #include "vault/lifecycle.hpp"
 
 namespace qb {

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "app/app_state.hpp"
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 #include "files/gcm_stream.hpp"
 #include "vault/hex.hpp"
 #include "vault/random.hpp"

@@ -12,7 +12,7 @@
 #include "app/text_util.hpp"
 #include "files/blob_store.hpp"
 #include "files/export_names.hpp"
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 #include "store/documents_model.hpp"
 #include "store/documents_store.hpp"
 #include "store/featured.hpp"

@@ -10,13 +10,6 @@
 namespace qb::sync {
 namespace {
 
-Status db_status(Status s) { return s.ok() ? s : Status(db_fail(s.error())); }
-
-template <class T>
-Result<T> db_result(Result<T> r) {
-  if (!r.ok()) return db_fail(r.error());
-  return r;
-}
 
 // A row's updated_at by sync_uid: nullopt when there is no such row; a row
 // whose updated_at is NULL reads as the empty text (older than anything).

@@ -9,13 +9,6 @@
 namespace qb::sync {
 namespace {
 
-Status db_status(Status s) { return s.ok() ? s : Status(db_fail(s.error())); }
-
-template <class T>
-Result<T> db_result(Result<T> r) {
-  if (!r.ok()) return db_fail(r.error());
-  return r;
-}
 
 // The sync_uid of the row `id` points at in `table`, if any.
 Result<std::optional<std::string>> uid_by_id(Db& db, std::string_view table, std::int64_t id) {

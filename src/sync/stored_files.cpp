@@ -7,7 +7,7 @@
 #include <array>
 #include <cerrno>
 
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 #include "files/gcm_stream.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/sync_error.hpp"

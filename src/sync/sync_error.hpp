@@ -26,4 +26,13 @@ inline AppError db_fail(const AppError& e) {
   return fail("database:", msg);
 }
 
+// Store errors as the sync protocol words them.
+inline Status db_status(Status s) { return s.ok() ? s : Status(db_fail(s.error())); }
+
+template <class T>
+Result<T> db_result(Result<T> r) {
+  if (!r.ok()) return db_fail(r.error());
+  return r;
+}
+
 }  // namespace qb::sync

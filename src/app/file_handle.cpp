@@ -1,4 +1,4 @@
-#include "files/file_handle.hpp"
+#include "app/file_handle.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
