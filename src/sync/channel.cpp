@@ -59,6 +59,7 @@ Status send_msg(SyncChannel& ch, const Msg& m) {
 }
 
 Result<Msg> recv_msg(SyncChannel& ch) {
+  if (std::chrono::steady_clock::now() > ch.deadline) return fail("recv:", "the exchange took too long");
   QB_ASSIGN(auto frame, recv_frame(ch.socket));
   if (frame.size() > kMaxNoiseMessage) return fail("decrypt failed (tampered or wrong peer)");
   auto plain = ch.ciphers.recv.decrypt({}, frame);

@@ -5,6 +5,7 @@
 // closes the connection.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "sync/frame.hpp"
@@ -16,9 +17,15 @@ namespace qb::sync {
 // Limits of one transport message.
 inline constexpr std::size_t kMaxMessageJson = 49000;
 inline constexpr std::size_t kMaxNoiseMessage = 65535;
+// Longest a confirmed exchange may run: room for gigabytes of scans over a
+// slow home network, but not for a phone that never finishes.
+inline constexpr auto kExchangeLimit = std::chrono::minutes(30);
 
 struct SyncChannel {
   TransportCiphers ciphers;
+  // The whole exchange holds the vault lock, so it has an end even for a
+  // phone that keeps trickling messages inside the per-message time-outs.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   std::string code;
   PublicKey remote_static{};
   Socket socket;
@@ -37,7 +44,7 @@ Result<SyncChannel> respond_handshake(Socket socket, const KeyPair& static_key);
 // "encrypt: <error>", "send: <error>".
 Status send_msg(SyncChannel& ch, const Msg& m);
 // Failures: the frame errors, "decrypt failed (tampered or wrong peer)",
-// "decode: <error>".
+// "decode: <error>", "recv: the exchange took too long" past the deadline.
 Result<Msg> recv_msg(SyncChannel& ch);
 
 }  // namespace qb::sync

@@ -41,6 +41,7 @@ Reply confirm(CommandContext& c) {
   AppState& state = c.svc.state;
   if (!state.unlocked() || !state.vault_dir) return Rejection{"Unlock your vault first."};
   const sync::VaultAccess vault{*state.connection, *state.vault_dir, state.file_key};
+  channel->deadline = std::chrono::steady_clock::now() + sync::kExchangeLimit;
   auto merged = sync::run_exchange(vault, *channel);
   if (!merged.ok()) return plain_error(merged.error());
   return Json{{"inserted", merged->inserted}, {"updated", merged->updated}, {"deleted", merged->deleted}};

@@ -90,6 +90,16 @@ TEST(SyncChannel, HandshakeGivesBothSidesTheSameCodeAndKeys) {
   EXPECT_TRUE(std::holds_alternative<DoneSending>(*back));
 }
 
+TEST(SyncChannel, AnExchangePastItsDeadlineStopsEvenIfThePhoneKeepsTalking) {
+  ChannelPair c;
+  ASSERT_TRUE(c.desktop && c.phone);
+  ASSERT_TRUE(c.phone->send(DoneSending{}).ok());
+  c.desktop->deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  auto got = recv_msg(*c.desktop);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().message, "recv: the exchange took too long");
+}
+
 // A BlobChunk whose JSON is exactly `size` bytes long.
 BlobChunk chunk_of_json_size(std::size_t size) {
   BlobChunk c{"blobs/x", "", true};
