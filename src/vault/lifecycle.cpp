@@ -1,4 +1,5 @@
 #include "vault/lifecycle.hpp"
+#include "vault/password_change.hpp"
 
 #include "app/paths.hpp"
 #include "app/text_util.hpp"
@@ -115,9 +116,13 @@ Result<OpenedVault> verify_and_open(Services& svc, const fs::path& config, const
   if (!opened.ok()) {
     ErrorKind kind = opened.error().kind;
     if (kind != ErrorKind::WrongPassword && kind != ErrorKind::Database) return std::move(opened).error();
+    // A password change interrupted after the re-key opens with its new password.
+    QB_ASSIGN(auto resumed, resume_password_change(*dir, as_text(password), /*opened=*/false));
+    if (resumed) return OpenedVault{std::move(resumed->db), std::move(resumed->key), *dir};
     std::lock_guard lock(svc.state.mutex);
     return wrong_password(count_failed_attempt(svc.state, svc.clock.now()));
   }
+  QB_TRY(resume_password_change(*dir, as_text(password), /*opened=*/true));
   return OpenedVault{std::move(opened).value(), std::move(key), *dir};
 }
 

@@ -5,6 +5,7 @@
 #include "app/registrations.hpp"
 #include "store/meta.hpp"
 #include "vault/lifecycle.hpp"
+#include "vault/password_change.hpp"
 #include "vault/secret_arg.hpp"
 
 namespace qb {
@@ -15,6 +16,10 @@ void register_vault_commands(Dispatcher& d) {
     return to_reply(setup_vault(c.svc, secret_arg(c.args, "password"), c.args.opt_str("dataDir")));
   });
   d.add("unlock", [](CommandContext& c) { return to_reply(unlock_vault(c.svc, secret_arg(c.args, "password"))); });
+  d.add("change_master_password", [](CommandContext& c) {
+    return to_reply(change_master_password(c.svc, secret_arg(c.args, "currentPassword"),
+                                           secret_arg(c.args, "newPassword")));
+  });
   d.add("lock", [](CommandContext& c) {
     std::lock_guard lock(c.svc.state.mutex);
     lock_vault_locked(c.svc);

@@ -96,11 +96,17 @@ std::string vault_meta_json(const VaultMeta& meta) {
 }
 
 Status write_vault_meta(const std::filesystem::path& dir, const VaultMeta& meta) {
-  return write_file_atomic(dir / kVaultMetaFile, vault_meta_json(meta));
+  return write_vault_meta_file(dir / kVaultMetaFile, meta);
 }
 
-Result<VaultMeta> read_vault_meta(const std::filesystem::path& dir) {
-  QB_ASSIGN(std::string text, read_file_text(dir / kVaultMetaFile));
+Status write_vault_meta_file(const std::filesystem::path& file, const VaultMeta& meta) {
+  return write_file_atomic(file, vault_meta_json(meta));
+}
+
+Result<VaultMeta> read_vault_meta(const std::filesystem::path& dir) { return read_vault_meta_file(dir / kVaultMetaFile); }
+
+Result<VaultMeta> read_vault_meta_file(const std::filesystem::path& file) {
+  QB_ASSIGN(std::string text, read_file_text(file));
   json root;
   try {
     root = json::parse(text);

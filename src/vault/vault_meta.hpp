@@ -54,6 +54,11 @@ Status write_vault_meta(const std::filesystem::path& dir, const VaultMeta& meta)
 // are returned as stored: check_kdf() judges them.
 Result<VaultMeta> read_vault_meta(const std::filesystem::path& dir);
 
+// The same for a parameter file of another name (the one a password change
+// writes before it re-keys the database).
+Status write_vault_meta_file(const std::filesystem::path& file, const VaultMeta& meta);
+Result<VaultMeta> read_vault_meta_file(const std::filesystem::path& file);
+
 // The costs to derive with, after checking that `algo` is exactly "argon2id"
 // (else AppError crypto "Unsupported KDF: " + the stored value) and that
 // `saltHex` decodes (else AppError internal "Corrupt hex value."). The costs
