@@ -1,5 +1,5 @@
 import { expect, it } from 'vitest';
-import { formatCents } from './money';
+import { amountToCents, centsToAmount, formatCents } from './money';
 
 it.each([
   [0, '$0.00'],
@@ -20,4 +20,31 @@ it.each([
 it('can leave out zero cents, never non-zero ones', () => {
   expect(formatCents(380_000, { trimZeroCents: true })).toBe('$3,800');
   expect(formatCents(380_001, { trimZeroCents: true })).toBe('$3,800.01');
+});
+
+it.each([
+  [81284, '812.84'],
+  [5, '0.05'],
+  [100000, '1000.00'],
+])('%i cents fill a field as %j', (cents, text) => {
+  expect(centsToAmount(cents)).toBe(text);
+  expect(amountToCents(text)).toBe(cents);
+});
+
+it.each([
+  ['900', 90000],
+  ['12.5', 1250],
+  ['.5', 50],
+  ['7.', 700],
+  ['812.845', 81285],
+  ['812.844', 81284],
+  [' 1.99 ', 199],
+  ['', null],
+  ['.', null],
+  ['1.2.3', null],
+  ['-5', null],
+  ['1e3', null],
+  ['$10', null],
+])('typed amount %j is %j cents', (text, cents) => {
+  expect(amountToCents(text)).toBe(cents);
 });
