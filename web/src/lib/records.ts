@@ -54,3 +54,23 @@ export interface SymptomEntry {
   createdAt: string;
   editedAt: string | null;
 }
+
+export interface RecordRequest {
+  id: number;
+  what: string;
+  source: string;
+  requestedOn: string;
+  reference: string | null;
+  status: 'waiting' | 'received' | 'partial' | 'denied' | string;
+  receivedOn: string | null;
+  notes: string | null;
+  createdAt: string;
+}
+
+export interface Condition {
+  id: number;
+  name: string;
+  isServiceConnected: boolean;
+  vaRating: number | null;
+  bilateralLimb: string | null;
+}

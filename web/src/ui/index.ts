@@ -7,3 +7,4 @@ export { ErrorBox, NoticeStrip } from './Messages';
 export { Modal } from './Modal';
 export { SidePanel } from './SidePanel';
 export { StrengthMeter } from './StrengthMeter';
+export { SeverityTrendChart } from './charts/SeverityTrendChart';
