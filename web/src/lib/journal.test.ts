@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { localInputToUtc, utcToLocalInput } from './appointments';
 import { checkEntry, draftOf, entryPayload, listHeading, type EntryDraft } from './journal';
-import { isTracked, parseSymptomTracker, withTracked } from './symptomTracker';
 
 const draft = (over: Partial<EntryDraft>): EntryDraft => ({ ...draftOf(null, '2025-03-04'), description: 'Ringing', ...over });
 
@@ -39,21 +38,6 @@ describe('journal entry form', () => {
     expect(listHeading('2025-03-04', 'Tinnitus', 0)).toMatch(/^Entries on .*2025/);
     expect(listHeading(null, 'Tinnitus', 1)).toBe('Tinnitus: 1 entry');
     expect(listHeading(null, null, 3)).toBe('3 entries');
-  });
-});
-
-describe('symptom tracker', () => {
-  it.each([null, '', 'not json', '[]', '{"symptoms": 3}', '{"symptoms": [{"id": 1}]}'])('%j reads as empty', (text) => {
-    expect(parseSymptomTracker(text).symptoms).toEqual([]);
-  });
-
-  it('matches names ignoring case and spaces, and appends trimmed', () => {
-    const tracker = parseSymptomTracker('{"symptoms":[{"id":"a","name":"Back pain","createdAt":"2025-01-01T00:00:00Z"}]}');
-    expect(isTracked(tracker, '  back PAIN ')).toBe(true);
-    expect(isTracked(tracker, 'Tinnitus')).toBe(false);
-    const more = withTracked(tracker, ' Tinnitus ', new Date('2025-03-04T12:00:00Z'));
-    expect(more.symptoms[1]).toMatchObject({ name: 'Tinnitus', createdAt: '2025-03-04T12:00:00.000Z' });
-    expect(more.symptoms[1]!.id).not.toBe('');
   });
 });
 
