@@ -20,7 +20,7 @@ describe('claim date status labels', () => {
     ['due', false, '2025-03-25', 'in 15 days', 'muted'],
     ['due', true, '2025-03-01', 'handled', 'settled'],
   ])('%s, done %s, dated %s: %j (%s)', (kind, done, dueDate, text, tone) => {
-    expect(deadlineStatus({ kind, done, dueDate }, now)).toEqual({ text, tone });
+    expect(deadlineStatus({ kind: kind as 'filed' | 'due', done, dueDate }, now)).toEqual({ text, tone });
   });
 
   it('an unreadable date gets no label rather than a wrong one', () => {
@@ -33,6 +33,6 @@ describe('claim date status labels', () => {
     ['due', false, 'Mark as handled'],
     ['due', true, 'Mark as not done'],
   ])('the %s checkbox (done %s) is titled %j', (kind, done, title) => {
-    expect(doneToggleTitle({ kind, done })).toBe(title);
+    expect(doneToggleTitle({ kind: kind as 'filed' | 'due', done })).toBe(title);
   });
 });

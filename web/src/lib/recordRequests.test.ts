@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { RecordRequest } from './records';
 import { requestStatusLabel, requestsFooter } from './recordRequests';
 
 const now = new Date(2025, 2, 10, 22, 30);
@@ -14,7 +15,7 @@ describe('record request status labels', () => {
     ['partial', '2024-12-10', 'Partly received'],
     ['denied', '2024-12-10', 'Denied'],
   ])('%s since %s reads %j', (status, requestedOn, label) => {
-    expect(requestStatusLabel({ status, requestedOn }, now)).toBe(label);
+    expect(requestStatusLabel({ status: status as RecordRequest['status'], requestedOn }, now)).toBe(label);
   });
 
   it('the footer counts what is still outstanding only when something is', () => {

@@ -37,7 +37,7 @@ describe('timeline items', () => {
     id, title: 'C&P exam', apptType: 'C&P Exam', location: 'VA clinic', scheduledAt: local.toISOString(),
     notesBefore: null, notesAfter: null, relatedConditionId: 2,
   });
-  const dated = (id: number, dueDate: string, kind: string): Deadline => ({
+  const dated = (id: number, dueDate: string, kind: Deadline['kind']): Deadline => ({
     id, title: 'Evidence due', dueDate, source: 'VA letter', relatedConditionId: null, done: false, createdAt: '2025-01-01T00:00:00Z', kind,
   });
   const items = timelineItems(
