@@ -10,8 +10,9 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# Type errors print in full; the bundler says only what is wrong.
 web: deps
-	@cd web && npm run --silent build >/dev/null
+	@cd web && npx --no-install tsc --noEmit && npx --no-install vite build --logLevel warn
 
 build: web
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -23,8 +24,9 @@ test: build
 test-cpp:
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The command contract test reads the back end's table from this build.
 test-web:
-	@cd web && npm test --silent
+	@cd web && QUILLBROOK_BUILD=$(CURDIR)/$(BUILD) npm test --silent
 
 test-e2e:
 	@cd web && QUILLBROOK_BIN=$(CURDIR)/$(BUILD)/quillbrook npm run --silent e2e

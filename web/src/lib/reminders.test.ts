@@ -19,7 +19,7 @@ function appointment(title: string, local: Date): Appointment {
   };
 }
 
-function dated(title: string, dueDate: string, kind = 'due', done = false): Deadline {
+function dated(title: string, dueDate: string, kind: Deadline['kind'] = 'due', done = false): Deadline {
   return { id: 1, title, dueDate, source: null, relatedConditionId: null, done, createdAt: '2025-01-01T00:00:00Z', kind };
 }
 

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { call, hostCall, onEvent, toCommandError } from '../lib/bridge';
 import { firstOfMonthKey } from '../lib/dates';
 import { documentCount } from '../lib/documents';
+import { createDataClient, DataProvider, useRecordsChanged } from '../lib/data';
 import { useAlive, useTransientMessage } from '../lib/hooks';
 import { isMac } from '../lib/platform';
 import { STORAGE_KEYS, perVaultFlag, readSetting, setPerVaultFlag } from '../lib/preferences';
@@ -59,8 +60,33 @@ function quietly<T>(read: Promise<T>, fallback: T): Promise<T> {
   return read.catch(() => fallback);
 }
 
-export function MainFrame({ dataDir, settings, session, onLock, onErased, onRestored }: MainFrameProps) {
+/**
+ * The data cache lives as long as the frame: locking unmounts it and so drops
+ * every record read. Each announced change also counts up `refresh`, for
+ * effects that read outside the cache.
+ */
+export function MainFrame(props: MainFrameProps) {
+  const [client] = useState(createDataClient);
   const [refresh, setRefresh] = useState(0);
+  const counted = useCallback(() => setRefresh((value) => value + 1), []);
+  useEffect(() => () => client.clear(), [client]);
+  return (
+    <DataProvider client={client} onChanged={counted}>
+      <FrameBody {...props} refresh={refresh} />
+    </DataProvider>
+  );
+}
+
+function FrameBody({
+  dataDir,
+  settings,
+  session,
+  onLock,
+  onErased,
+  onRestored,
+  refresh,
+}: MainFrameProps & { refresh: number }) {
+  const changed = useRecordsChanged();
   const [autoLockMinutes, setAutoLockMinutes] = useState(settings.autoLockMinutes);
   const [panel, setPanel] = useState<PanelRequest | null>(null);
   const [paletteOpen, setPaletteOpen] = useState(false);
@@ -151,7 +177,7 @@ export function MainFrame({ dataDir, settings, session, onLock, onErased, onRest
       dataDir,
       settings: { ...settings, autoLockMinutes },
       refresh,
-      changed: () => setRefresh((value) => value + 1),
+      changed,
       notify: (message) => notify(message),
       openPanel: (request) => setPanel(request),
       closePanel: () => setPanel(null),
@@ -175,7 +201,7 @@ export function MainFrame({ dataDir, settings, session, onLock, onErased, onRest
       erased: onErased,
       restored: onRestored,
     }),
-    [dataDir, settings, autoLockMinutes, refresh, notify, runImportPicker, queueImports, imports, onLock, onErased, onRestored],
+    [dataDir, settings, autoLockMinutes, refresh, changed, notify, runImportPicker, queueImports, imports, onLock, onErased, onRestored],
   );
 
   // Ctrl+K (Cmd+K on a Mac) opens and closes the palette from anywhere.

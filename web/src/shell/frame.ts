@@ -14,9 +14,9 @@ export interface Frame {
   /** The vault directory, for per-vault settings; null when unknown. */
   dataDir: string | null;
   settings: Settings;
-  /** Grows by one after every change made anywhere; cards reload their data when it does. */
+  /** Grows by one after every change; for effects that read outside useCommand (which reloads by itself). */
   refresh: number;
-  /** Tells the frame that data changed (badge, reminders and cards follow). */
+  /** Records changed: every card, the badge and the reminders reload. The same function as useRecordsChanged() of lib/data. */
   changed(): void;
   /** A short message in the yellow strip under the header, for 3.5 seconds. */
   notify(message: string): void;

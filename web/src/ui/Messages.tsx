@@ -1,5 +1,5 @@
 /** A command's failure, shown as its message arrived, in the red box. Nothing when there is none. */
-export function ErrorBox({ message, testId }: { message: string | null | undefined; testId?: string }) {
+export function ErrorBox({ message, testId }: { message: string | null | undefined; testId?: string | undefined }) {
   if (!message) return null;
   return (
     <div className="error-box" role="alert" data-testid={testId}>

@@ -11,3 +11,4 @@ export { SidePanel } from './SidePanel';
 export { StrengthMeter } from './StrengthMeter';
 export { TextAreaField } from './TextAreaField';
 export { SeverityTrendChart } from './charts/SeverityTrendChart';
+export { Loaded, type LoadedProps } from './Loaded';
