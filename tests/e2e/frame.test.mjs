@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { command, launchBrowser, request, startServer, useBuiltInterface } from './harness.mjs';
+import { command, request, startWithVault } from './harness.mjs';
 import { PASSWORD, backEndUnlocked, unlockWith, waitForPhase } from './steps.mjs';
 
 /** The local calendar date `offset` days from today, as YYYY-MM-DD. */
@@ -15,45 +15,33 @@ function localDay(offset) {
 }
 
 describe('main frame', () => {
+  let vault;
   let server;
   let browser;
 
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    await useBuiltInterface(browser.context, server);
-    const setup = await command(server, 'setup', { password: PASSWORD });
-    assert.equal(setup.status, 200, JSON.stringify(setup.body));
-    const created = await command(server, 'create_document', {
+    vault = await startWithVault({ open: false });
+    ({ server, browser } = vault);
+    await vault.command('create_document', {
       new: { title: 'Knee MRI report', category: 'VA Medical Records', docDate: '2024-05-02' },
     });
-    assert.equal(created.status, 200, JSON.stringify(created.body));
     // Due soon and this month: for the reminder strip and the journal badge.
     const tomorrowMorning = new Date();
     tomorrowMorning.setDate(tomorrowMorning.getDate() + 1);
     tomorrowMorning.setHours(9, 30, 0, 0);
-    const soon = [
-      await command(server, 'create_appointment', { new: { title: 'C&P exam', scheduledAt: tomorrowMorning.toISOString() } }),
-      await command(server, 'create_deadline', { new: { title: 'Evidence to VA', dueDate: localDay(-2), kind: 'due' } }),
-      await command(server, 'create_deadline', { new: { title: 'Form 21-4142', dueDate: localDay(5), kind: 'due' } }),
-      await command(server, 'create_symptom_entry', { new: { entryDate: localDay(0), description: 'Knee pain', severity: 5 } }),
-      // An entry from an earlier month does not count for the badge.
-      await command(server, 'create_symptom_entry', { new: { entryDate: '2020-01-15', description: 'Old entry' } }),
-    ];
-    for (const reply of soon) assert.equal(reply.status, 200, JSON.stringify(reply.body));
+    await vault.command('create_appointment', { new: { title: 'C&P exam', scheduledAt: tomorrowMorning.toISOString() } });
+    await vault.command('create_deadline', { new: { title: 'Evidence to VA', dueDate: localDay(-2), kind: 'due' } });
+    await vault.command('create_deadline', { new: { title: 'Form 21-4142', dueDate: localDay(5), kind: 'due' } });
+    await vault.command('create_symptom_entry', { new: { entryDate: localDay(0), description: 'Knee pain', severity: 5 } });
+    // An entry from an earlier month does not count for the badge.
+    await vault.command('create_symptom_entry', { new: { entryDate: '2020-01-15', description: 'Old entry' } });
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    await vault?.stop();
   });
 
-  async function openFrame() {
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await waitForPhase(page, 'unlocked');
-    return page;
-  }
+  const openFrame = () => vault.openPage();
 
   test('Ctrl+K opens the palette; it runs actions and finds documents', async () => {
     const page = await openFrame();
@@ -123,10 +111,8 @@ describe('main frame', () => {
 
   test('files chosen for import wait for the documents screen, each once', async () => {
     const page = await openFrame();
-    // Stands in for the file chooser, which would open on the test's display.
-    await page.route('**/api/host/dialog_open', (route) =>
-      route.fulfill({ contentType: 'application/json', body: JSON.stringify(['/home/v/dd214.pdf', '/home/v/letter.png']) }),
-    );
+    vault.dialogs.open(['/home/v/dd214.pdf', '/home/v/letter.png']);
+    vault.dialogs.open(['/home/v/dd214.pdf']);
     await page.getByRole('button', { name: 'Import files' }).click();
     await page.getByText('/home/v/letter.png').waitFor();
     await page.keyboard.press('Control+K');
@@ -134,6 +120,10 @@ describe('main frame', () => {
     await page.keyboard.press('Enter');
     await page.getByTestId('palette').waitFor({ state: 'detached' });
     await page.getByText('/home/v/dd214.pdf').waitFor();
+    while (vault.dialogs.asked.length < 2) await new Promise((resolve) => setTimeout(resolve, 20));
+    assert.deepEqual(vault.dialogs.asked[0].args, { title: 'Import documents', multiple: true, directory: false });
+    // The second answer is taken in once its request is answered; the list then settles.
+    await page.waitForTimeout(200);
     assert.deepEqual(await page.locator('.path-list li').allTextContents(), ['/home/v/dd214.pdf', '/home/v/letter.png']);
     await page.close();
   });

@@ -5,14 +5,15 @@
 //   QUILLBROOK_BIN  the program to start (default: build/quillbrook in the repository)
 //   CHROMIUM_BIN    the browser (default: /usr/bin/chromium)
 
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { execFile, spawn } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -21,6 +22,9 @@ const { chromium } = createRequire(path.join(repo, 'web', 'package.json'))('play
 
 export const QUILLBROOK_BIN = path.resolve(process.env.QUILLBROOK_BIN || path.join(repo, 'build', 'quillbrook'));
 export const CHROMIUM_BIN = process.env.CHROMIUM_BIN || '/usr/bin/chromium';
+
+/** A master password good enough for setup. */
+export const PASSWORD = 'Harbor-Lantern-42!';
 
 const SERVING_LINE = /^Quillbrook is serving at ((http:\/\/127\.0\.0\.1:(\d+))\/#secret=([0-9a-f]{64}))$/;
 
@@ -227,7 +231,6 @@ const ASSET_TYPES = {
 export async function useBuiltInterface(context, server, dist = DIST) {
   const index = await request(server, { method: 'GET', path: '/' });
   const policy = index.headers['content-security-policy'];
-  const { readFile } = await import('node:fs/promises');
   await context.route(
     (url) => url.origin === server.origin && !url.pathname.startsWith('/api/'),
     async (route) => {
@@ -244,4 +247,151 @@ export async function useBuiltInterface(context, server, dist = DIST) {
       }
     },
   );
+}
+
+/**
+ * The usual start of a browser test: a server on a fresh home with a vault
+ * set up (and so unlocked), a browser taking the freshly built interface, the
+ * host's file dialogs answered by the test, and one page showing the main
+ * frame.
+ *
+ * Options: `password`; `display: true` to give the server an X display so it
+ * can print PDFs (see testDisplay); `env` for the server; `open: false` to get
+ * no page yet.
+ *
+ * Returns { server, browser, context, page, dialogs, command(name, args),
+ * openPage(), stop() }. `command` calls the back end directly and fails the
+ * test on any error; use it to put records in place. `stop` ends everything.
+ */
+export async function startWithVault({ password = PASSWORD, display = false, env = {}, open = true } = {}) {
+  const serverEnv = display ? { DISPLAY: await testDisplay(), ...env } : env;
+  const server = await startServer({ env: serverEnv });
+  let browser;
+  try {
+    browser = await launchBrowser();
+    await useBuiltInterface(browser.context, server);
+    const dialogs = await answerDialogs(browser.context, server);
+    const vault = {
+      server,
+      browser,
+      context: browser.context,
+      dialogs,
+      page: null,
+      async command(name, args = {}) {
+        const reply = await command(server, name, args);
+        if (reply.status !== 200) throw new Error(`${name} failed: ${JSON.stringify(reply.body)}`);
+        return reply.body;
+      },
+      /** A new tab on the program, once it shows the main frame. */
+      async openPage() {
+        const page = await browser.newPage();
+        await page.goto(server.url);
+        const phase = await shownPhase(page);
+        if (phase !== 'unlocked') throw new Error(`expected the main frame, saw ${phase}`);
+        return page;
+      },
+      async stop() {
+        await browser.close();
+        await server.stop();
+      },
+    };
+    await vault.command('setup', { password });
+    if (open) vault.page = await vault.openPage();
+    return vault;
+  } catch (error) {
+    await browser?.close();
+    await server.stop();
+    throw error;
+  }
+}
+
+/**
+ * Serve mode has no file chooser: the page asks the host through
+ * /api/host/dialog_open and dialog_save, and the test answers here. Answers
+ * are queued per kind and used in order; with none queued the dialog counts
+ * as cancelled (null). `asked` lists every request as { operation, args }.
+ *
+ *   dialogs.open(['/tmp/a.pdf', '/tmp/b.png']);  // the next file picker
+ *   dialogs.folder('/tmp/out');                  // the next folder picker
+ *   dialogs.save('/tmp/report.pdf');             // the next save dialog
+ */
+export async function answerDialogs(context, server) {
+  const queues = { open: [], folder: [], save: [] };
+  const asked = [];
+  const answer = (kind) => async (route) => {
+    const args = JSON.parse(route.request().postData() || '{}');
+    const operation = kind === 'save' ? 'dialog_save' : 'dialog_open';
+    asked.push({ operation, args });
+    const queue = kind === 'save' ? queues.save : args.directory ? queues.folder : queues.open;
+    const value = queue.length > 0 ? queue.shift() : null;
+    await route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(value) });
+  };
+  await context.route(`${server.origin}/api/host/dialog_open`, answer('open'));
+  await context.route(`${server.origin}/api/host/dialog_save`, answer('save'));
+  return {
+    asked,
+    open: (paths) => queues.open.push(paths),
+    folder: (dir) => queues.folder.push(dir),
+    save: (file) => queues.save.push(file),
+  };
+}
+
+let ownXvfb = null;
+
+/**
+ * An X display for printing (the server prints PDFs through GTK): $DISPLAY
+ * when set, else one Xvfb started for this test process and ended with it.
+ */
+export async function testDisplay() {
+  if (process.env.DISPLAY) return process.env.DISPLAY;
+  ownXvfb ??= new Promise((resolve, reject) => {
+    // -displayfd: Xvfb picks a free display and writes its number to us.
+    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    running.add(xvfb);
+    let text = '';
+    xvfb.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
+    });
+    xvfb.once('error', reject);
+    xvfb.once('exit', (code) => {
+      running.delete(xvfb);
+      reject(new Error(`Xvfb exited (${code})`));
+    });
+  });
+  return ownXvfb;
+}
+
+const run = promisify(execFile);
+
+export async function pdfPageCount(file) {
+  const { stdout } = await run('pdfinfo', [file]);
+  return Number(/^Pages:\s+(\d+)/m.exec(stdout)[1]);
+}
+
+/** The text of each page of a PDF, in reading layout, runs of spaces folded to one. */
+export async function pdfPageTexts(file) {
+  const count = await pdfPageCount(file);
+  const texts = [];
+  for (let i = 1; i <= count; i += 1) {
+    const { stdout } = await run('pdftotext', ['-f', String(i), '-l', String(i), '-layout', file, '-']);
+    texts.push(stdout.replace(/[ \t]+/g, ' '));
+  }
+  return texts;
+}
+
+/** The words of each page with their boxes in points: [{ width, height, words: [{ xMin, yMin, xMax, yMax, text }] }]. */
+export async function pdfWordBoxes(file) {
+  const { stdout } = await run('pdftotext', ['-bbox', file, '-'], { maxBuffer: 64 << 20 });
+  const pages = [];
+  for (const page of stdout.split('<page ').slice(1)) {
+    const [, width, height] = /width="([\d.]+)" height="([\d.]+)"/.exec(page);
+    const words = [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+      (m) => ({ xMin: +m[1], yMin: +m[2], xMax: +m[3], yMax: +m[4], text: m[5] }),
+    );
+    pages.push({ width: +width, height: +height, words });
+  }
+  return pages;
 }

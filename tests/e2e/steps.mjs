@@ -3,13 +3,13 @@
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { command } from './harness.mjs';
+import { command, PASSWORD } from './harness.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 /** Screenshots for people to look at; not compared by any test. */
 export const ARTIFACTS = path.join(repo, 'build', 'test-artifacts');
 
-export const PASSWORD = 'Harbor-Lantern-42!';
+export { PASSWORD };
 
 export async function screenshot(page, name) {
   await mkdir(ARTIFACTS, { recursive: true });
