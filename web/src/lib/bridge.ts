@@ -350,7 +350,6 @@ export function bridge(): Bridge {
   return pageBridge;
 }
 
-export const call = <T = unknown>(name: string, args?: Args): Promise<T> => bridge().call<T>(name, args);
-export const hostCall = <T = unknown>(operation: string, args?: Args): Promise<T> =>
-  bridge().hostCall<T>(operation, args);
+// Commands and host operations are called through the typed `call` and
+// `hostCall` of ./commands, never by a bare name here.
 export const onEvent = (name: string, listener: EventListener): (() => void) => bridge().onEvent(name, listener);

@@ -1,24 +1,14 @@
 // The document search shared by the header field and the command palette.
-import { call } from './bridge';
-import type { DocumentRecord } from './records';
+import { call } from './commands';
+import type { DocumentFilter, DocumentRecord } from './records';
 
-export interface DocumentFilter {
-  category?: string;
-  tag?: string;
-  search?: string;
-  favoritesOnly?: boolean;
-  relatedConditionId?: number;
-  missingText?: boolean;
-  sort?: 'title' | 'docDate' | 'addedAt';
-  descending?: boolean;
-  limit?: number;
-}
+export type { DocumentFilter };
 
 export const listDocuments = (filter: DocumentFilter): Promise<DocumentRecord[]> =>
-  call<DocumentRecord[]>('list_documents', { filter });
+  call('list_documents', { filter });
 
 /** Newest first, as the header search lists them. */
 export const searchDocuments = (text: string, limit: number): Promise<DocumentRecord[]> =>
   listDocuments({ search: text.trim(), sort: 'addedAt', descending: true, limit });
 
-export const documentCount = (): Promise<number> => call<number>('document_count');
+export const documentCount = (): Promise<number> => call('document_count');

@@ -1,7 +1,8 @@
 // The program update, through the host's updater: a check, then a download
 // that reports its progress as events and ends with the program restarting.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { hostCall, onEvent, toCommandError } from './bridge';
+import { onEvent, toCommandError } from './bridge';
+import { hostCall } from './commands';
 import { useAlive } from './hooks';
 
 export type UpdateState =
@@ -103,7 +104,7 @@ let version: Promise<string | null> | null = null;
 
 /** The program's version, asked once per page; null when the host cannot tell. */
 export function appVersion(): Promise<string | null> {
-  version ??= hostCall<unknown>('app_version').then(
+  version ??= hostCall('app_version').then(
     (value) => (typeof value === 'string' && value !== '' ? value : null),
     () => null,
   );

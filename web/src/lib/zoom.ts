@@ -1,7 +1,7 @@
 // Text size. In the desktop window the host zooms the whole web view (crisp
 // text, correct hit-testing in native dialogs); in a browser tab, which the
 // page cannot zoom, CSS zoom on the root element does the same job.
-import { hostCall } from './bridge';
+import { hostCall } from './commands';
 import { STORAGE_KEYS, storedZoom } from './preferences';
 
 export interface TextSize {

@@ -7,7 +7,8 @@
 // print root, and a bundle of several PDFs prints them one after another.
 
 import type { ReactNode } from 'react';
-import { call, toCommandError } from '../lib/bridge';
+import { toCommandError } from '../lib/bridge';
+import { call, type CommandArgs } from '../lib/commands';
 import { placeLayout, clearLayout } from './placeLayout';
 import { findPrintRoot } from './printRoot';
 
@@ -31,7 +32,7 @@ export interface PrintEnv<Root = HTMLElement> {
   /** Lays the layout out in the root, paginated; returns the root's markup. */
   place(root: Root, layout: PrintLayout): Promise<string> | string;
   clear(root: Root): void;
-  call(name: string, args: Record<string, unknown>): Promise<unknown>;
+  call(name: 'export_journal_pdf', args: CommandArgs<'export_journal_pdf'>): Promise<unknown>;
   wait(ms: number): Promise<void>;
 }
 

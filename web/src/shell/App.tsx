@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { call } from '../lib/bridge';
+import { call } from '../lib/commands';
 import { useAlive } from '../lib/hooks';
 import { isMac } from '../lib/platform';
 import { lockVault } from '../lib/vault';

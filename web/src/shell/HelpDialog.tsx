@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { hostCall } from '../lib/bridge';
+import { hostCall } from '../lib/commands';
 import { SUPPORT_ADDRESS } from '../lib/config';
 import { useAlive } from '../lib/hooks';
 import { useAppVersion } from '../lib/update';

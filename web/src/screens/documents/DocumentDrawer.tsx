@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
-import { call, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { useAlive } from '../../lib/hooks';
 import type { DocumentRecord } from '../../lib/records';
 import { formatDate } from '../../lib/dates';
@@ -12,7 +13,7 @@ export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => voi
   const alive = useAlive();
 
   useEffect(() => {
-    call<DocumentRecord>('get_document', { id }).then(
+    call('get_document', { id }).then(
       (found) => alive() && setDocument(found),
       (reason: unknown) => alive() && setError(toCommandError(reason).message),
     );

@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
-import { hostCall, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { hostCall } from '../../lib/commands';
 import { useAlive } from '../../lib/hooks';
 import { acceptableNewPassword } from '../../lib/strength';
 import { setupVault } from '../../lib/vault';

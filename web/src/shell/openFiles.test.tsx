@@ -1,0 +1,56 @@
+// @vitest-environment jsdom
+import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { useOpenFilesQueue, withNewPaths } from './openFiles';
+
+const host = vi.hoisted(() => ({
+  waiting: [] as string[][],
+  takes: 0,
+  listeners: new Map<string, () => void>(),
+}));
+vi.mock('../lib/commands', () => ({
+  call: async () => {
+    host.takes += 1;
+    return host.waiting.shift() ?? [];
+  },
+}));
+vi.mock('../lib/bridge', () => ({
+  onEvent: (name: string, listener: () => void) => {
+    host.listeners.set(name, listener);
+    return () => host.listeners.delete(name);
+  },
+}));
+
+afterEach(cleanup);
+
+describe('the open-files queue', () => {
+  it.each([
+    { queue: [], paths: ['/a', '/b'], expected: ['/a', '/b'] },
+    { queue: ['/a'], paths: ['/b', '/a'], expected: ['/a', '/b'] },
+    { queue: [], paths: ['/a', '/a'], expected: ['/a'] },
+    { queue: ['/a'], paths: [], expected: ['/a'] },
+  ])('adds $paths to $queue as $expected', ({ queue, paths, expected }) => {
+    expect(withNewPaths(queue, paths)).toEqual(expected);
+  });
+
+  it('takes the files waiting from before the unlock once per unlock, then those sent while open', async () => {
+    host.waiting = [['/before.pdf'], ['/sent.png', '/before.pdf']];
+    host.takes = 0;
+    const session = {};
+    const { result, rerender, unmount } = renderHook(({ s }) => useOpenFilesQueue(s), { initialProps: { s: session } });
+    await waitFor(() => expect(result.current.pending).toEqual(['/before.pdf']));
+    rerender({ s: session });
+    act(() => host.listeners.get('open://files')!());
+    await waitFor(() => expect(result.current.pending).toEqual(['/before.pdf', '/sent.png']));
+    expect(host.takes).toBe(2);
+
+    let taken: string[] = [];
+    act(() => {
+      taken = result.current.take();
+    });
+    expect(taken).toEqual(['/before.pdf', '/sent.png']);
+    expect(result.current.pending).toEqual([]);
+    unmount();
+    expect(host.listeners.has('open://files')).toBe(false);
+  });
+});
