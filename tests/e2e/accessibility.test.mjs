@@ -6,8 +6,8 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
-import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { command, startWithVault } from './harness.mjs';
 import { PASSWORD, screenshot, waitForPhase } from './steps.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -41,21 +41,10 @@ function localDateKey(daysAhead) {
 }
 
 describe('accessibility of the shell', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
-
   for (const theme of ['light', 'dark']) {
     test(`setup, unlock and the main frame in the ${theme} theme`, async (t) => {
-      const server = await startServer();
-      t.after(() => server.stop());
-      await useBuiltInterface(browser.context, server);
+      const { server, browser, stop } = await startWithVault({ setup: false, open: false });
+      t.after(stop);
       const page = await browser.newPage();
       await page.setViewportSize({ width: 1100, height: 780 });
       // The stored theme is "system", so the system's preference decides. Without

@@ -252,18 +252,28 @@ export async function useBuiltInterface(context, server, dist = DIST) {
 /**
  * The usual start of a browser test: a server on a fresh home with a vault
  * set up (and so unlocked), a browser taking the freshly built interface, the
- * host's file dialogs answered by the test, and one page showing the main
- * frame.
+ * host's file dialogs answered by the test (see answerDialogs), and one page
+ * showing the program.
  *
- * Options: `password`; `display: true` to give the server an X display so it
- * can print PDFs (see testDisplay); `env` for the server; `open: false` to get
- * no page yet.
+ * Options: `setup: false` for a fresh home without a vault (the setup
+ * screen); `locked: true` to lock the vault after setup; `password`;
+ * `display: true` to give the server an X display so it can print PDFs (see
+ * testDisplay); `env` for the server; `open: false` for no page yet (to route
+ * requests or install a clock first).
  *
  * Returns { server, browser, context, page, dialogs, command(name, args),
- * openPage(), stop() }. `command` calls the back end directly and fails the
- * test on any error; use it to put records in place. `stop` ends everything.
+ * openPage(), stop() }. `command` calls the back end directly and throws on
+ * any error: use it to put records in place. `openPage` opens a tab and waits
+ * for the screen the vault is in. `stop` ends everything.
  */
-export async function startWithVault({ password = PASSWORD, display = false, env = {}, open = true } = {}) {
+export async function startWithVault({
+  password = PASSWORD,
+  setup = true,
+  locked = false,
+  display = false,
+  env = {},
+  open = true,
+} = {}) {
   const serverEnv = display ? { DISPLAY: await testDisplay(), ...env } : env;
   const server = await startServer({ env: serverEnv });
   let browser;
@@ -271,6 +281,7 @@ export async function startWithVault({ password = PASSWORD, display = false, env
     browser = await launchBrowser();
     await useBuiltInterface(browser.context, server);
     const dialogs = await answerDialogs(browser.context, server);
+    const expected = !setup ? 'setup' : locked ? 'locked' : 'unlocked';
     const vault = {
       server,
       browser,
@@ -282,12 +293,11 @@ export async function startWithVault({ password = PASSWORD, display = false, env
         if (reply.status !== 200) throw new Error(`${name} failed: ${JSON.stringify(reply.body)}`);
         return reply.body;
       },
-      /** A new tab on the program, once it shows the main frame. */
       async openPage() {
         const page = await browser.newPage();
         await page.goto(server.url);
         const phase = await shownPhase(page);
-        if (phase !== 'unlocked') throw new Error(`expected the main frame, saw ${phase}`);
+        if (phase !== expected) throw new Error(`expected the ${expected} screen, saw ${phase}`);
         return page;
       },
       async stop() {
@@ -295,7 +305,8 @@ export async function startWithVault({ password = PASSWORD, display = false, env
         await server.stop();
       },
     };
-    await vault.command('setup', { password });
+    if (setup) await vault.command('setup', { password });
+    if (locked) await vault.command('lock');
     if (open) vault.page = await vault.openPage();
     return vault;
   } catch (error) {
@@ -353,7 +364,11 @@ export async function testDisplay() {
     let text = '';
     xvfb.stdout.on('data', (chunk) => {
       text += chunk;
-      if (text.includes('\n')) resolve(`:${text.trim()}`);
+      if (!text.includes('\n')) return;
+      // Nothing more to read; let the test process end while it runs (it is killed at exit).
+      xvfb.stdout.destroy();
+      xvfb.unref();
+      resolve(`:${text.trim()}`);
     });
     xvfb.once('error', reject);
     xvfb.once('exit', (code) => {

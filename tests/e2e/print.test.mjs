@@ -3,16 +3,24 @@
 // display is present). Both print the interface's sample report; each PDF is
 // read back with poppler's pdfinfo and pdftotext, page by page.
 //
-// Needs an X display: without one the test starts its own Xvfb.
+// Needs an X display: without one the harness starts its own Xvfb.
 
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
-import { launchBrowser, QUILLBROOK_BIN, shownPhase, startServer, useBuiltInterface } from './harness.mjs';
+import {
+  pdfPageCount,
+  pdfPageTexts,
+  pdfWordBoxes,
+  QUILLBROOK_BIN,
+  shownPhase,
+  startWithVault,
+  testDisplay,
+} from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -27,59 +35,16 @@ const SCREEN_TEXTS = ['Welcome to Quillbrook', 'Create encrypted vault', 'Master
 const PAGE = { width: 612, height: 792 };
 const MARGIN = { side: 0.85 * 72, top: 0.9 * 72, bottom: 0.9 * 72 };
 
-let display = process.env.DISPLAY;
-let xvfb = null;
-
-async function ownDisplay() {
-  // -displayfd: Xvfb picks a free display and writes its number to us.
-  xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const number = await new Promise((resolve, reject) => {
-    let text = '';
-    xvfb.stdout.on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) resolve(text.trim());
-    });
-    xvfb.once('exit', (code) => reject(new Error(`Xvfb exited (${code})`)));
-  });
-  return `:${number}`;
-}
-
-/** The words of each page with their boxes, from pdftotext -bbox. */
-async function wordBoxes(file) {
-  const { stdout } = await run('pdftotext', ['-bbox', file, '-'], { maxBuffer: 64 << 20 });
-  const pages = [];
-  for (const page of stdout.split('<page ').slice(1)) {
-    const [, width, height] = /width="([\d.]+)" height="([\d.]+)"/.exec(page);
-    const words = [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
-      (m) => ({ xMin: +m[1], yMin: +m[2], xMax: +m[3], yMax: +m[4], text: m[5] }),
-    );
-    pages.push({ width: +width, height: +height, words });
-  }
-  return pages;
-}
-
-async function pageTexts(file, count) {
-  const texts = [];
-  for (let i = 1; i <= count; i += 1) {
-    const { stdout } = await run('pdftotext', ['-f', String(i), '-l', String(i), '-layout', file, '-']);
-    // One space between words, whatever the layout columns were.
-    texts.push(stdout.replace(/[ \t]+/g, ' '));
-  }
-  return texts;
-}
-
 const occurrences = (text, needle) => text.split(needle).length - 1;
 
 /** Reads the printed sample back and checks it page by page. */
 async function checkSamplePdf(file) {
   const { stdout: info } = await run('pdfinfo', [file]);
-  const pageCount = Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
+  const pageCount = await pdfPageCount(file);
   assert.match(info, /^Page size:\s+612 x 792 pts \(letter\)/m, info);
   assert.ok(pageCount >= 4, `the sample should span several pages, got ${pageCount}`);
 
-  const texts = await pageTexts(file, pageCount);
+  const texts = await pdfPageTexts(file);
   texts.forEach((text, i) => {
     assert.equal(occurrences(text, FOOTER), 1, `page ${i + 1} has the footer once:\n${text}`);
     for (const screen of SCREEN_TEXTS) assert.ok(!text.includes(screen), `page ${i + 1} shows "${screen}" from the screen`);
@@ -105,7 +70,7 @@ async function checkSamplePdf(file) {
 
   // The text stays inside the margins, the body starts at the top margin and
   // each footer sits at the bottom margin.
-  const pages = await wordBoxes(file);
+  const pages = await pdfWordBoxes(file);
   assert.equal(pages.length, pageCount);
   const slack = 1.5;
   pages.forEach((page, i) => {
@@ -127,14 +92,14 @@ async function checkSamplePdf(file) {
 
 describe('printing the sample report to PDF', { timeout: 240_000 }, () => {
   let work;
+  let display;
 
   before(async () => {
-    if (!display) display = await ownDisplay();
+    display = await testDisplay();
     work = await mkdtemp(path.join(tmpdir(), 'quillbrook-print-'));
   });
 
   after(async () => {
-    xvfb?.kill();
     if (work) await rm(work, { recursive: true, force: true });
   });
 
@@ -157,10 +122,8 @@ describe('printing the sample report to PDF', { timeout: 240_000 }, () => {
   });
 
   it('from a browser tab on --serve, at a larger text size', async () => {
-    const server = await startServer({ env: { DISPLAY: display } });
-    const browser = await launchBrowser();
+    const { browser, server, stop } = await startWithVault({ setup: false, display: true, open: false });
     try {
-      await useBuiltInterface(browser.context, server);
       const page = await browser.newPage();
       // The print must not depend on the text size the user reads at.
       await page.addInitScript(() => localStorage.setItem('corvane.zoom', '150'));
@@ -178,16 +141,13 @@ describe('printing the sample report to PDF', { timeout: 240_000 }, () => {
       const blocked = await page.evaluate((d) => window.__quillbrookPrintSample(d), path.join(dest, 'x', 'y.pdf'));
       assert.equal(blocked, "Couldn't create the export folder: Not a directory");
     } finally {
-      await browser.close();
-      await server.stop();
+      await stop();
     }
   });
 
   it('from --serve without a display: the PDF error', async () => {
-    const server = await startServer({ env: { DISPLAY: '', WAYLAND_DISPLAY: '' } });
-    const browser = await launchBrowser();
+    const { browser, server, stop } = await startWithVault({ setup: false, env: { DISPLAY: '', WAYLAND_DISPLAY: '' }, open: false });
     try {
-      await useBuiltInterface(browser.context, server);
       const page = await browser.newPage();
       await page.goto(server.url);
       assert.equal(await shownPhase(page), 'setup');
@@ -196,8 +156,7 @@ describe('printing the sample report to PDF', { timeout: 240_000 }, () => {
       assert.equal(outcome, 'PDF export failed: no display is available to print with.');
       await assert.rejects(stat(dest));
     } finally {
-      await browser.close();
-      await server.stop();
+      await stop();
     }
   });
 });

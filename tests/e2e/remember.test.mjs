@@ -7,24 +7,21 @@ import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
+import { command, startWithVault } from './harness.mjs';
 import { PASSWORD, unlockWith, waitForPhase } from './steps.mjs';
 
 describe('remembered sign-in', () => {
+  let vault;
   let server;
   let browser;
 
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    await useBuiltInterface(browser.context, server);
-    assert.equal((await command(server, 'setup', { password: PASSWORD })).status, 200);
-    await command(server, 'lock');
+    vault = await startWithVault({ locked: true, open: false });
+    ({ server, browser } = vault);
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    await vault?.stop();
   });
 
   test('opens the vault at start and from the unlock screen', async () => {

@@ -5,24 +5,22 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { command, launchBrowser, shownPhase, startServer, useBuiltInterface } from './harness.mjs';
+import { command, shownPhase, startWithVault } from './harness.mjs';
 import { PASSWORD, createVault, unlockButton, unlockWith, waitForPhase } from './steps.mjs';
 
 describe('setup and unlock', () => {
+  let vault;
   let server;
-  let browser;
   let page;
 
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    await useBuiltInterface(browser.context, server);
-    page = await browser.newPage();
+    vault = await startWithVault({ setup: false, open: false });
+    server = vault.server;
+    page = await vault.browser.newPage();
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    await vault?.stop();
   });
 
   test('first run: setup is held back until the password is good enough, then opens the main frame', async () => {
@@ -120,11 +118,8 @@ describe('setup and unlock', () => {
 
 describe('a start that fails', () => {
   test('shows why instead of any screen', async (t) => {
-    const server = await startServer();
-    t.after(() => server.stop());
-    const browser = await launchBrowser();
-    t.after(() => browser.close());
-    await useBuiltInterface(browser.context, server);
+    const { server, browser, stop } = await startWithVault({ setup: false, open: false });
+    t.after(stop);
     // A damaged configuration: the status check itself fails.
     const config = path.join(server.env.XDG_CONFIG_HOME, 'app.corvane.desktop');
     await mkdir(config, { recursive: true });
@@ -141,13 +136,8 @@ describe('a start that fails', () => {
 
 describe('the unlock countdown', () => {
   test('a wait of 1500 ms counts down from 2 seconds, then gives the buttons back', async (t) => {
-    const server = await startServer();
-    t.after(() => server.stop());
-    const browser = await launchBrowser();
-    t.after(() => browser.close());
-    await useBuiltInterface(browser.context, server);
-    assert.equal((await command(server, 'setup', { password: PASSWORD })).status, 200);
-    await command(server, 'lock');
+    const { browser, server, stop } = await startWithVault({ locked: true, open: false });
+    t.after(stop);
 
     const page = await browser.newPage();
     await page.clock.install();
@@ -174,13 +164,8 @@ describe('the unlock countdown', () => {
 
 describe('remembered sign-in', () => {
   test('is tried once at start; when it fails, the unlock screen offers it again beside the password', async (t) => {
-    const server = await startServer();
-    t.after(() => server.stop());
-    const browser = await launchBrowser();
-    t.after(() => browser.close());
-    await useBuiltInterface(browser.context, server);
-    assert.equal((await command(server, 'setup', { password: PASSWORD })).status, 200);
-    await command(server, 'lock');
+    const { browser, server, stop } = await startWithVault({ locked: true, open: false });
+    t.after(stop);
 
     const page = await browser.newPage();
     // These answers stand in for a device whose saved sign-in cannot be read.
@@ -212,27 +197,17 @@ describe('remembered sign-in', () => {
 
 describe('setup into a chosen folder', () => {
   test('the folder picker fills the field and the vault is made there', async (t) => {
-    const server = await startServer();
-    t.after(() => server.stop());
-    const browser = await launchBrowser();
-    t.after(() => browser.close());
-    await useBuiltInterface(browser.context, server);
+    const { server, page, dialogs, stop } = await startWithVault({ setup: false });
+    t.after(stop);
     const folder = path.join(server.home, 'External drive', 'Claims vault');
-
-    const page = await browser.newPage();
-    const asked = [];
-    // Stands in for the folder chooser, which would open on the test's display.
-    await page.route('**/api/host/dialog_open', (route) => {
-      asked.push(route.request().postDataJSON());
-      return route.fulfill({ contentType: 'application/json', body: JSON.stringify(folder) });
-    });
-    await page.goto(server.url);
-    await waitForPhase(page, 'setup');
+    dialogs.folder(folder);
     await page.getByRole('button', { name: 'Browse…' }).click();
     const field = page.getByLabel('Data folder (optional)');
     await page.waitForFunction((expected) => [...document.querySelectorAll('input')].some((i) => i.value === expected), folder);
     assert.equal(await field.inputValue(), folder);
-    assert.deepEqual(asked, [{ title: 'Choose a folder for your vault', directory: true, multiple: false }]);
+    assert.deepEqual(dialogs.asked, [
+      { operation: 'dialog_open', args: { title: 'Choose a folder for your vault', directory: true, multiple: false } },
+    ]);
 
     // Surrounding spaces typed by hand are not part of the folder.
     await field.fill(`  ${folder}  `);
