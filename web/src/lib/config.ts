@@ -22,3 +22,22 @@ export const CONTENT_SECURITY_POLICY: string = POLICY.map(
 
 /** Where "Email support" writes to. */
 export const SUPPORT_ADDRESS = 'help@quillbrook.app';
+
+const MAKER_SITE = MAKER_ORIGINS[0]!;
+
+/** The maker's web-site address as the family sheet prints it. */
+export const MAKER_SITE_ADDRESS = 'quillbrook.app';
+
+/** The maker's privacy and terms pages, opened in the user's browser from Settings. */
+export const PRIVACY_URL = `${MAKER_SITE}/privacy`;
+export const TERMS_URL = `${MAKER_SITE}/terms`;
+
+/**
+ * The signed table of VA pay rates, checked with "Check for updates"; its
+ * signature sits at the same address with ".sig" appended. Empty turns the
+ * check off: no request is made. The address must lie within connect-src.
+ */
+export const RATES_PACK_URL = `${MAKER_SITE}/corvane/rates/va-compensation.json`;
+
+/** The VA's page for finding an accredited representative, printed on the family sheet. */
+export const VA_REPRESENTATIVE_FINDER = 'https://www.va.gov/get-help-from-accredited-representative/find-rep/';

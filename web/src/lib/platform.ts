@@ -23,6 +23,11 @@ export const SYSTEM_WORDS = {
   store: 'the system keyring',
   /** In place of "File Explorer". */
   fileManager: 'your file manager',
+  /** In place of "Everything above, then the Windows uninstaller opens and the app closes." */
+  uninstallerOpens: 'Everything above, then the uninstaller opens and the app closes.',
+  /** In place of "…so there is nothing for Windows to uninstall. You can delete the app folder yourself." */
+  nothingToUninstall:
+    'This copy of Quillbrook was not installed through the installer (it is running from a folder), so there is nothing for the system to uninstall. You can delete the app folder yourself.',
 } as const;
 
 /** Display name of a biometric kind reported by biometry_available, or null for none. */
