@@ -1,17 +1,17 @@
 import { describe, expect, it, vi } from 'vitest';
-import { RATES_NOT_VERIFIED, checkRatesPack, decodeBase64, ratesLine, type RatesCheckDeps } from './ratesCheck';
+import { RATES_NOT_VERIFIED, checkRatesPack, decodeBase64, ratesLine, type RatesCheckDeps, type RatesStatus } from './ratesCheck';
 
 const URL = 'https://maker.example/corvane/rates/va-compensation.json';
 const PACK = '{"schema":1}';
 const SIG = Uint8Array.from({ length: 64 }, (_, i) => i);
 const SIG_TEXT = `  ${btoa(String.fromCharCode(...SIG))}\n`;
-const BUILT_IN = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01' } as const;
-const UPDATED = { source: 'pack', effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01' } as const;
+const BUILT_IN: RatesStatus = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01' };
+const UPDATED: RatesStatus = { source: 'pack', effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01' };
 
 type Files = Record<string, Response | Error>;
 
-function deps(files: Files, apply: RatesCheckDeps['apply'], status = vi.fn(async () => UPDATED)) {
-  const fetch = vi.fn(async (url: string) => {
+function deps(files: Files, apply: RatesCheckDeps['apply'], status = vi.fn(async (): Promise<RatesStatus> => UPDATED)) {
+  const fetch = vi.fn(async (url: string, _init: RequestInit) => {
     const answer = files[url];
     if (answer === undefined) return new Response('missing', { status: 404 });
     if (answer instanceof Error) throw answer;
@@ -26,7 +26,7 @@ describe('the rate-pack check', () => {
   it('hands the pack bytes and the decoded signature to the back end, uncached, and reports the new rates', async () => {
     const d = deps(served(), async () => ({ applied: true, effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01' }));
     expect(await checkRatesPack(d)).toEqual({ message: 'Pay rates updated to December 1, 2026.', status: UPDATED });
-    expect(d.fetch.mock.calls.map(([url, init]) => [url, init.cache])).toEqual([
+    expect(d.fetch.mock.calls.map(([url, init]) => [url, init?.cache])).toEqual([
       [URL, 'no-store'],
       [`${URL}.sig`, 'no-store'],
     ]);
@@ -34,7 +34,7 @@ describe('the rate-pack check', () => {
   });
 
   it('says nothing for a pack that is not newer, and reads the rates again', async () => {
-    const status = vi.fn(async () => BUILT_IN);
+    const status = vi.fn(async (): Promise<RatesStatus> => BUILT_IN);
     const d = deps(served(), async () => ({ applied: false, effectiveLabel: 'x', effectiveDate: '2025-12-01' }), status);
     expect(await checkRatesPack(d)).toEqual({ message: null, status: BUILT_IN });
     expect(status).toHaveBeenCalledOnce();

@@ -1,5 +1,4 @@
-// Places in the shell that other screens fill. Each slot renders nothing
-// until its screen exists, so the shell never shows a half-made control.
+// Places in the shell that other screens fill.
 
 /**
  * The "Restore from a backup file…" link under the setup and unlock forms.
@@ -7,6 +6,4 @@
  * shell re-reads the status (and shows the unlock screen); under unlock the
  * form clears its password and error.
  */
-export function RestoreLinkSlot(_props: { onRestored: () => void }) {
-  return null;
-}
+export { RestoreLink as RestoreLinkSlot } from '../screens/settings/backup/RestoreLink';

@@ -1,34 +1,61 @@
+import { useState } from 'react';
 import { useFrame } from '../../shell/frame';
 import { TextSizeControl } from '../../shell/TextSizeControl';
 import { ThemeChoice } from '../../shell/ThemeChoice';
+import { AboutSection } from './AboutSection';
+import { AutoLockSection } from './AutoLockSection';
+import { BackupSection } from './backup/BackupSection';
+import { EraseSection } from './EraseSection';
+import { PanelMessagesContext, usePanelMessageState, usePanelReads } from './panelState';
+import { PasswordSection } from './PasswordSection';
+import { RemovalPanel } from './removal/RemovalPanel';
 import { SignInSection } from './SignInSection';
+import './settings.css';
 
-/** Content of the "Settings" panel. */
+/**
+ * Content of the "Settings" panel. Each section is its own component; a new
+ * one slots into the list below.
+ */
 export function SettingsPanel() {
   const frame = useFrame();
+  const { reads, put, rereadLastBackup } = usePanelReads();
+  const messages = usePanelMessageState();
+  const [removalOpen, setRemovalOpen] = useState(false);
+
   return (
-    <div className="settings">
-      <section className="settings-section" aria-labelledby="settings-appearance">
-        <h3 id="settings-appearance">Appearance</h3>
-        <ThemeChoice />
-        <TextSizeControl stacked />
-      </section>
-      <SignInSection />
-      <section className="settings-section" aria-labelledby="settings-folder">
-        <h3 id="settings-folder">Data folder</h3>
-        <p className="mono small">{frame.dataDir ?? '—'}</p>
-      </section>
-      <section className="settings-section" aria-labelledby="settings-about">
-        <h3 id="settings-about">About</h3>
-        <div className="button-row">
-          <button type="button" className="link-button" onClick={frame.openHelp}>
-            Get help
-          </button>
-          <button type="button" className="link-button" onClick={frame.showWelcome}>
-            Show welcome guide
-          </button>
-        </div>
-      </section>
-    </div>
+    <PanelMessagesContext.Provider value={messages}>
+      <div className="settings">
+        <section className="settings-section" aria-labelledby="settings-appearance">
+          <h3 id="settings-appearance">Appearance</h3>
+          <ThemeChoice />
+          <TextSizeControl stacked />
+        </section>
+        <BackupSection
+          reads={reads}
+          dataDir={frame.dataDir}
+          rereadLastBackup={rereadLastBackup}
+          setAutoBackupDir={(dir) => put('autoBackupDir', dir)}
+          onRestored={frame.restored}
+        />
+        <AutoLockSection minutes={frame.settings.autoLockMinutes} onChanged={frame.autoLockChanged} />
+        <SignInSection />
+        <PasswordSection onChanged={rereadLastBackup} />
+        <section className="settings-section" aria-labelledby="settings-folder">
+          <h3 id="settings-folder">Data folder</h3>
+          <p className="mono small" data-testid="data-folder">
+            {frame.dataDir ?? '—'}
+          </p>
+        </section>
+        <AboutSection
+          version={reads.version}
+          rates={reads.rates}
+          onRates={(rates) => put('rates', rates)}
+          openHelp={frame.openHelp}
+          showWelcome={frame.showWelcome}
+        />
+        <EraseSection onOpen={() => setRemovalOpen(true)} />
+      </div>
+      {removalOpen && <RemovalPanel onClose={() => setRemovalOpen(false)} onErased={frame.erased} />}
+    </PanelMessagesContext.Provider>
   );
 }

@@ -4,6 +4,7 @@ import { useAlive } from '../../lib/hooks';
 import { SYSTEM_WORDS } from '../../lib/platform';
 import { rememberStatus, rememberTouchId, setRememberSignin } from '../../lib/vault';
 import { Button, Checkbox, Dialog, ErrorBox, PasswordField } from '../../ui';
+import { usePanelMessages } from './panelState';
 
 const { account, store } = SYSTEM_WORDS;
 
@@ -14,7 +15,8 @@ const { account, store } = SYSTEM_WORDS;
  */
 export function SignInSection() {
   const [remembered, setRemembered] = useState<boolean | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  // Turning the password back on reports a failure in the panel's shared error box.
+  const messages = usePanelMessages();
   const [confirming, setConfirming] = useState(false);
   const [busy, setBusy] = useState(false);
   const alive = useAlive();
@@ -27,12 +29,12 @@ export function SignInSection() {
 
   async function turnOff() {
     setBusy(true);
-    setError(null);
+    messages.showError(null);
     try {
       await setRememberSignin('', false);
       if (alive()) setRemembered(false);
     } catch (reason) {
-      if (alive()) setError(toCommandError(reason).message);
+      if (alive()) messages.showError(toCommandError(reason).message);
     } finally {
       if (alive()) setBusy(false);
     }
@@ -52,8 +54,7 @@ export function SignInSection() {
           </span>
           <button
             type="button"
-            className="link-button"
-            style={{ color: 'var(--danger-text)' }}
+            className="link-button danger-link"
             disabled={busy}
             onClick={() => void turnOff()}
           >
@@ -66,7 +67,6 @@ export function SignInSection() {
         Anyone who can use this {account} will be able to open your vault without the master password. The saved sign-in
         stays on this computer, is protected by {store}, and is never included in a backup.
       </p>
-      <ErrorBox message={error} testId="signin-error" />
       {confirming && (
         <SkipSignInDialog
           onClose={() => setConfirming(false)}

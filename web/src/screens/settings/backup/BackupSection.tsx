@@ -1,0 +1,140 @@
+import { useState } from 'react';
+import { call, hostCall, toCommandError } from '../../../lib/bridge';
+import { BACKUP_FILTERS, backupWarning, checkDetails, daysSinceBackup, type BackupCheck } from '../../../lib/backup';
+import { formatDate, formatDateTime } from '../../../lib/dates';
+import { useAlive } from '../../../lib/hooks';
+import { Button, ErrorBox } from '../../../ui';
+import type { PanelReads } from '../panelState';
+import { usePanelMessages } from '../panelState';
+import { AutoBackupBox } from './AutoBackupBox';
+import { exportBackup, firstChosen } from './exportBackup';
+import { FamilySheetBox } from './FamilySheetBox';
+import { RestoreConfirm } from './RestoreConfirm';
+import './backup.css';
+
+export interface BackupSectionProps {
+  reads: PanelReads;
+  dataDir: string | null;
+  rereadLastBackup(): void;
+  setAutoBackupDir(dir: string | null): void;
+  /** The backup replaced the vault: the application locks and shows the unlock screen. */
+  onRestored(): void;
+}
+
+/** "Backup & restore": export, restore, check, the family sheet and automatic backups. */
+export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupDir, onRestored }: BackupSectionProps) {
+  const messages = usePanelMessages();
+  // One flag keeps export, check and restore from overlapping.
+  const [busy, setBusy] = useState(false);
+  const [restorePath, setRestorePath] = useState<string | null>(null);
+  const [check, setCheck] = useState<BackupCheck | null>(null);
+  const alive = useAlive();
+
+  async function runExport() {
+    setBusy(true);
+    messages.showError(null);
+    try {
+      const path = await exportBackup();
+      if (path !== null && alive()) {
+        rereadLastBackup();
+        messages.showSuccess(`Backup saved to ${path}`);
+      }
+    } catch (reason) {
+      if (alive()) messages.showError(toCommandError(reason).message);
+    } finally {
+      if (alive()) setBusy(false);
+    }
+  }
+
+  async function chooseRestore() {
+    messages.showError(null);
+    try {
+      const path = firstChosen(await hostCall('dialog_open', { title: 'Restore from backup', filters: BACKUP_FILTERS }));
+      if (path !== null && alive()) setRestorePath(path);
+    } catch (reason) {
+      if (alive()) messages.showError(toCommandError(reason).message);
+    }
+  }
+
+  async function runCheck() {
+    setCheck(null);
+    messages.showError(null);
+    try {
+      const path = firstChosen(await hostCall('dialog_open', { title: 'Check a backup file', filters: BACKUP_FILTERS }));
+      if (path === null || !alive()) return;
+      setBusy(true);
+      const result = await call<BackupCheck>('verify_backup', { archivePath: path });
+      if (alive()) setCheck(result);
+    } catch (reason) {
+      if (alive()) messages.showError(toCommandError(reason).message);
+    } finally {
+      if (alive()) setBusy(false);
+    }
+  }
+
+  const days = daysSinceBackup(reads.lastBackupAt ?? null);
+  const warning = reads.lastBackupAt === undefined ? null : backupWarning(days);
+
+  return (
+    <section className="settings-section" aria-labelledby="settings-backup">
+      <h3 id="settings-backup">Backup &amp; restore</h3>
+      {warning !== null && (
+        <div className="notice-box backup-warning" data-testid="backup-warning">
+          <p>{warning}</p>
+        </div>
+      )}
+      <p>
+        A backup is a single encrypted <code>.quillbrook</code> file containing your whole vault. Copy it to an external
+        drive or safe location. It still requires your master password to open.
+      </p>
+      <div className="backup-actions">
+        <Button variant="primary" disabled={busy} onClick={() => void runExport()}>
+          {busy ? 'Working…' : 'Export encrypted backup'}
+        </Button>
+        <Button disabled={busy} onClick={() => void chooseRestore()}>
+          Restore from backup…
+        </Button>
+        <Button disabled={busy} onClick={() => void runCheck()}>
+          Check a backup file…
+        </Button>
+      </div>
+      {check !== null && <CheckResult check={check} />}
+      {reads.lastBackupAt !== undefined && (
+        <p className="small" data-testid="last-backup">
+          {reads.lastBackupAt === null ? 'Last backup: never' : `Last backup: ${formatDateTime(reads.lastBackupAt)}`}
+        </p>
+      )}
+      <FamilySheetBox reads={reads} dataDir={dataDir} disabled={busy} />
+      <AutoBackupBox dir={reads.autoBackupDir} status={reads.autoBackupStatus} onChange={setAutoBackupDir} />
+      <ErrorBox message={messages.error} testId="backup-error" />
+      {messages.success !== null && (
+        <p className="success-text" role="status" data-testid="backup-success">
+          {messages.success}
+        </p>
+      )}
+      {restorePath !== null && (
+        <RestoreConfirm
+          path={restorePath}
+          busy={busy}
+          setBusy={setBusy}
+          onCancel={() => setRestorePath(null)}
+          onRestored={() => {
+            setRestorePath(null);
+            onRestored();
+          }}
+        />
+      )}
+    </section>
+  );
+}
+
+function CheckResult({ check }: { check: BackupCheck }) {
+  return (
+    <div className={`check-result ${check.ok ? 'is-ok' : 'is-bad'}`} role="status" data-testid="backup-check">
+      <p>
+        <strong>{check.summary}</strong>
+      </p>
+      {check.ok && <p>{checkDetails(check, (day) => formatDate(day))}</p>}
+    </div>
+  );
+}

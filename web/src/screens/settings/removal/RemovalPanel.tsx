@@ -1,0 +1,90 @@
+import { useEffect, useState } from 'react';
+import { call, toCommandError } from '../../../lib/bridge';
+import { useAlive } from '../../../lib/hooks';
+import { savedExportPaths, toggleTick, type EraseReport, type RemovableItem, type RemovalMode } from '../../../lib/removal';
+import { ErrorBox, SidePanel } from '../../../ui';
+import { EraseChoice } from './EraseChoice';
+import { RemovableList } from './RemovableList';
+import { RemovalReport } from './RemovalReport';
+import './removal.css';
+
+export interface RemovalPanelProps {
+  /** Closes this panel; Settings stays open underneath. */
+  onClose(): void;
+  /** Everything is gone: the application returns to first-run setup. */
+  onErased(): void;
+}
+
+function clearLocalStorage() {
+  try {
+    window.localStorage.clear();
+  } catch {
+    // Storage refused: the back end still erases the vault.
+  }
+}
+
+/** "Erase or remove Quillbrook": what is stored where, and the typed confirmation that erases it. */
+export function RemovalPanel({ onClose, onErased }: RemovalPanelProps) {
+  const [items, setItems] = useState<RemovableItem[] | null>(null);
+  const [ticked, setTicked] = useState<string[]>([]);
+  const [mode, setMode] = useState<RemovalMode | null>(null);
+  const [typed, setTyped] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [report, setReport] = useState<EraseReport | null>(null);
+  const alive = useAlive();
+
+  useEffect(() => {
+    void call<RemovableItem[]>('list_removable_items', { exportPaths: savedExportPaths(window.localStorage) }).then(
+      (list) => alive() && setItems(list),
+      (reason) => alive() && setError(toCommandError(reason).message),
+    );
+  }, [alive]);
+
+  async function erase() {
+    setBusy(true);
+    setError(null);
+    // Before anything on disk: even a failed erase leaves no per-vault traces in the page.
+    clearLocalStorage();
+    try {
+      const result = await call<EraseReport>('erase_everything', { alsoDelete: ticked, uninstall: mode === 'remove' });
+      if (alive()) setReport(result);
+    } catch (reason) {
+      if (alive()) {
+        setError(toCommandError(reason).message);
+        setBusy(false);
+      }
+    }
+  }
+
+  if (report !== null) {
+    const finish = () => {
+      onClose();
+      if (!report.uninstallerStarted) onErased();
+    };
+    return (
+      <SidePanel title="Done" wide onClose={finish} testId="removal-report">
+        <RemovalReport report={report} onClose={finish} />
+      </SidePanel>
+    );
+  }
+
+  return (
+    <SidePanel title="Erase or remove Quillbrook" wide onClose={onClose} testId="removal-panel">
+      <ErrorBox message={error} testId="removal-error" />
+      {items === null && error === null && <p role="status">Looking at what is on this computer...</p>}
+      {items !== null && (
+        <>
+          <RemovableList items={items} ticked={ticked} onTick={(id) => setTicked((list) => toggleTick(list, id))} />
+          <div className="settings-box">
+            <p>Want to keep a copy first? A backup file holds everything and can be restored later on any computer.</p>
+            <button type="button" className="btn btn-secondary" onClick={onClose}>
+              Make a backup first
+            </button>
+          </div>
+          <EraseChoice mode={mode} onMode={setMode} typed={typed} onTyped={setTyped} busy={busy} onErase={() => void erase()} />
+        </>
+      )}
+    </SidePanel>
+  );
+}
