@@ -2,23 +2,9 @@
 // reminder to back up shows, and what the file dialogs for backups offer.
 
 import { readDate, todayKey } from './dates';
+import type { BackupCheck } from './records';
 
-/** What verify_backup answers. */
-export interface BackupCheck {
-  ok: boolean;
-  summary: string;
-  vaultCreatedAt: string | null;
-  fileBytes: number;
-  entryCount: number;
-  blobCount: number;
-}
-
-/** The last automatic backup, as get_auto_backup_status reads it. */
-export interface AutoBackupStatus {
-  ok: boolean;
-  at: string;
-  message: string;
-}
+export type { AutoBackupStatus, BackupCheck } from './records';
 
 const UNITS = ['KB', 'MB', 'GB', 'TB'] as const;
 

@@ -3,19 +3,9 @@
 // download problem is silent (the built-in or stored rates stay); only a
 // pack the back end refuses is worth a word to the user.
 
-/** Which pay rates are in force (get_rates_status). */
-export interface RatesStatus {
-  source: 'builtin' | 'pack';
-  effectiveLabel: string;
-  effectiveDate: string;
-}
+import type { RatesApplyResult, RatesStatus } from './records';
 
-/** What apply_rates_pack answers. */
-export interface RatesApplyResult {
-  applied: boolean;
-  effectiveLabel: string;
-  effectiveDate: string;
-}
+export type { RatesApplyResult, RatesStatus } from './records';
 
 export const RATES_NOT_VERIFIED = "Couldn't verify the latest rates. Keeping current ones.";
 

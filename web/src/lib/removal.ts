@@ -3,25 +3,9 @@
 
 import { plural } from './dates';
 import { STORAGE_KEYS } from './preferences';
+import type { EraseReport, RemovableItem } from './records';
 
-/** One folder list_removable_items reports. */
-export interface RemovableItem {
-  id: string;
-  label: string;
-  path: string;
-  bytes: number;
-  kind: 'core' | 'outside';
-  note: string;
-}
-
-/** What erase_everything answers. */
-export interface EraseReport {
-  deleted: string[];
-  /** Each a path and the reason it stayed. */
-  failed: [string, string][];
-  uninstallerStarted: boolean;
-  uninstallerMissing: boolean;
-}
+export type { EraseReport, RemovableItem } from './records';
 
 export type RemovalMode = 'erase' | 'remove';
 

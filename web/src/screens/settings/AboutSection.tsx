@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { call, hostCall } from '../../lib/bridge';
+import { call, hostCall } from '../../lib/commands';
 import { RATES_PACK_URL, PRIVACY_URL, TERMS_URL } from '../../lib/config';
 import { useAlive } from '../../lib/hooks';
-import { checkRatesPack, ratesLine, type RatesApplyResult, type RatesStatus } from '../../lib/ratesCheck';
+import { checkRatesPack, ratesLine, type RatesStatus } from '../../lib/ratesCheck';
 import { useUpdater, type UpdateState } from '../../lib/update';
 import { Button } from '../../ui';
 
@@ -42,8 +42,8 @@ export function AboutSection({ version, rates, onRates, openHelp, showWelcome }:
     const outcome = await checkRatesPack({
       url: RATES_PACK_URL,
       fetch: (url, init) => window.fetch(url, init),
-      apply: (json, sig) => call<RatesApplyResult>('apply_rates_pack', { json, sig }),
-      readStatus: () => call<RatesStatus>('get_rates_status'),
+      apply: (json, sig) => call('apply_rates_pack', { json, sig }),
+      readStatus: () => call('get_rates_status'),
     });
     if (outcome === null || !alive()) return;
     setRatesMessage(outcome.message);

@@ -1,5 +1,5 @@
 import { useEffect, useId, useState } from 'react';
-import { call } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { AUTO_LOCK_CHOICES, autoLockLabel, autoLockText } from '../../lib/autoLock';
 import { useAlive } from '../../lib/hooks';
 import { getSettings } from '../../lib/vault';

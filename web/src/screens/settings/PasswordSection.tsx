@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
-import { call, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { useAlive } from '../../lib/hooks';
 import { acceptableNewPassword } from '../../lib/strength';
 import { Button, ErrorBox, PasswordField, StrengthMeter } from '../../ui';
@@ -29,7 +30,7 @@ export function PasswordSection({ onChanged }: PasswordSectionProps) {
     setError(null);
     setDone(null);
     try {
-      const path = await call<string>('change_master_password', { currentPassword: current, newPassword: next });
+      const path = await call('change_master_password', { currentPassword: current, newPassword: next });
       if (!alive()) return;
       setCurrent('');
       setNext('');

@@ -3,7 +3,7 @@
 // and the line it feeds is not shown.
 
 import { createContext, useCallback, useContext, useEffect, useState } from 'react';
-import { call } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import type { AutoBackupStatus } from '../../lib/backup';
 import { useAlive, useTransientMessage } from '../../lib/hooks';
 import type { RatesStatus } from '../../lib/ratesCheck';
@@ -48,15 +48,15 @@ export function usePanelReads() {
   useEffect(() => {
     rereadLastBackup();
     void appVersion().then((version) => put('version', version));
-    void call<string | null>('get_auto_backup_dir').then(
+    void call('get_auto_backup_dir').then(
       (dir) => put('autoBackupDir', typeof dir === 'string' ? dir : null),
       () => undefined,
     );
-    void call<AutoBackupStatus | null>('get_auto_backup_status').then(
+    void call('get_auto_backup_status').then(
       (status) => put('autoBackupStatus', status),
       () => undefined,
     );
-    void call<RatesStatus>('get_rates_status').then(
+    void call('get_rates_status').then(
       (rates) => put('rates', rates),
       () => undefined,
     );

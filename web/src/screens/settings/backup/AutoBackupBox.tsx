@@ -1,10 +1,10 @@
-import { call, hostCall, toCommandError } from '../../../lib/bridge';
+import { toCommandError } from '../../../lib/bridge';
+import { call, chosenPaths, hostCall } from '../../../lib/commands';
 import type { AutoBackupStatus } from '../../../lib/backup';
 import { formatDateTime } from '../../../lib/dates';
 import { useAlive } from '../../../lib/hooks';
 import { Button } from '../../../ui';
 import { usePanelMessages } from '../panelState';
-import { firstChosen } from './exportBackup';
 
 export interface AutoBackupBoxProps {
   dir: string | null;
@@ -28,7 +28,7 @@ export function AutoBackupBox({ dir, status, onChange }: AutoBackupBoxProps) {
 
   async function choose() {
     try {
-      const folder = firstChosen(
+      const [folder = null] = chosenPaths(
         await hostCall('dialog_open', { title: 'Choose a folder for automatic backups', directory: true, multiple: false }),
       );
       if (folder !== null && alive()) await store(folder);

@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { call, hostCall, toCommandError } from '../../../lib/bridge';
+import { toCommandError } from '../../../lib/bridge';
+import { call, chosenPaths, hostCall } from '../../../lib/commands';
 import { BACKUP_FILTERS, backupWarning, checkDetails, daysSinceBackup, type BackupCheck } from '../../../lib/backup';
 import { formatDate, formatDateTime } from '../../../lib/dates';
 import { useAlive } from '../../../lib/hooks';
@@ -7,7 +8,7 @@ import { Button, ErrorBox } from '../../../ui';
 import type { PanelReads } from '../panelState';
 import { usePanelMessages } from '../panelState';
 import { AutoBackupBox } from './AutoBackupBox';
-import { exportBackup, firstChosen } from './exportBackup';
+import { exportBackup } from './exportBackup';
 import { FamilySheetBox } from './FamilySheetBox';
 import { RestoreConfirm } from './RestoreConfirm';
 import './backup.css';
@@ -49,7 +50,7 @@ export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupD
   async function chooseRestore() {
     messages.showError(null);
     try {
-      const path = firstChosen(await hostCall('dialog_open', { title: 'Restore from backup', filters: BACKUP_FILTERS }));
+      const [path = null] = chosenPaths(await hostCall('dialog_open', { title: 'Restore from backup', filters: BACKUP_FILTERS }));
       if (path !== null && alive()) setRestorePath(path);
     } catch (reason) {
       if (alive()) messages.showError(toCommandError(reason).message);
@@ -60,10 +61,10 @@ export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupD
     setCheck(null);
     messages.showError(null);
     try {
-      const path = firstChosen(await hostCall('dialog_open', { title: 'Check a backup file', filters: BACKUP_FILTERS }));
+      const [path = null] = chosenPaths(await hostCall('dialog_open', { title: 'Check a backup file', filters: BACKUP_FILTERS }));
       if (path === null || !alive()) return;
       setBusy(true);
-      const result = await call<BackupCheck>('verify_backup', { archivePath: path });
+      const result = await call('verify_backup', { archivePath: path });
       if (alive()) setCheck(result);
     } catch (reason) {
       if (alive()) messages.showError(toCommandError(reason).message);

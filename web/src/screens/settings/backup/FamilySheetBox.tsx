@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { hostCall, toCommandError } from '../../../lib/bridge';
+import { toCommandError } from '../../../lib/bridge';
+import { hostCall } from '../../../lib/commands';
 import { useAlive } from '../../../lib/hooks';
 import { printJob } from '../../../print/printJob';
 import { Button } from '../../../ui';
@@ -23,7 +24,7 @@ export function FamilySheetBox({ reads, dataDir, disabled }: FamilySheetBoxProps
   async function print() {
     messages.showError(null);
     try {
-      const path = await hostCall<string | null>('dialog_save', {
+      const path = await hostCall('dialog_save', {
         title: 'Save the sheet for your family',
         defaultPath: 'If something happens to me.pdf',
         filters: [{ name: 'PDF', extensions: ['pdf'] }],

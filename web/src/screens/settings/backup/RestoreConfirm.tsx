@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { call, toCommandError } from '../../../lib/bridge';
+import { toCommandError } from '../../../lib/bridge';
+import { call } from '../../../lib/commands';
 import { useAlive } from '../../../lib/hooks';
 import { Button, Dialog, ErrorBox } from '../../../ui';
 import { usePanelMessages } from '../panelState';

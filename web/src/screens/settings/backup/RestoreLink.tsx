@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { call, hostCall, toCommandError } from '../../../lib/bridge';
+import { toCommandError } from '../../../lib/bridge';
+import { call, chosenPaths, hostCall } from '../../../lib/commands';
 import { BACKUP_FILTERS } from '../../../lib/backup';
 import { useAlive } from '../../../lib/hooks';
 import { Button, Dialog } from '../../../ui';
-import { firstChosen } from './exportBackup';
 import '../settings.css';
 
 type LinkState =
@@ -24,7 +24,7 @@ export function RestoreLink({ onRestored }: { onRestored: () => void }) {
 
   async function choose() {
     try {
-      const path = firstChosen(await hostCall('dialog_open', { title: 'Choose a Quillbrook backup', filters: BACKUP_FILTERS }));
+      const [path = null] = chosenPaths(await hostCall('dialog_open', { title: 'Choose a Quillbrook backup', filters: BACKUP_FILTERS }));
       if (path !== null && alive()) setState({ name: 'confirm', path });
     } catch (reason) {
       if (alive()) setState({ name: 'error', message: toCommandError(reason).message });
@@ -34,7 +34,7 @@ export function RestoreLink({ onRestored }: { onRestored: () => void }) {
   async function restore(path: string) {
     setState({ name: 'busy' });
     try {
-      const keptAt = await call<string | null>('restore_backup', { archivePath: path });
+      const keptAt = await call('restore_backup', { archivePath: path });
       if (alive()) setState({ name: 'done', keptAt: typeof keptAt === 'string' ? keptAt : null });
     } catch (reason) {
       if (alive()) setState({ name: 'error', message: toCommandError(reason).message });

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
-import { call, toCommandError } from '../../../lib/bridge';
+import { toCommandError } from '../../../lib/bridge';
+import { call } from '../../../lib/commands';
 import { useAlive } from '../../../lib/hooks';
 import { savedExportPaths, toggleTick, type EraseReport, type RemovableItem, type RemovalMode } from '../../../lib/removal';
 import { ErrorBox, SidePanel } from '../../../ui';
@@ -35,7 +36,7 @@ export function RemovalPanel({ onClose, onErased }: RemovalPanelProps) {
   const alive = useAlive();
 
   useEffect(() => {
-    void call<RemovableItem[]>('list_removable_items', { exportPaths: savedExportPaths(window.localStorage) }).then(
+    void call('list_removable_items', { exportPaths: savedExportPaths(window.localStorage) }).then(
       (list) => alive() && setItems(list),
       (reason) => alive() && setError(toCommandError(reason).message),
     );
@@ -47,7 +48,7 @@ export function RemovalPanel({ onClose, onErased }: RemovalPanelProps) {
     // Before anything on disk: even a failed erase leaves no per-vault traces in the page.
     clearLocalStorage();
     try {
-      const result = await call<EraseReport>('erase_everything', { alsoDelete: ticked, uninstall: mode === 'remove' });
+      const result = await call('erase_everything', { alsoDelete: ticked, uninstall: mode === 'remove' });
       if (alive()) setReport(result);
     } catch (reason) {
       if (alive()) {
