@@ -1,5 +1,8 @@
 // Shared set-up for the browser tests: a real `quillbrook --serve` on a
 // throw-away home folder, and Debian's Chromium driven by playwright-core.
+// A test starts with startWithVault() (below); the pieces it is made of stay
+// exported for the tests of serving itself (shell.test.mjs), which must see
+// the interface built into the program.
 //
 // Environment:
 //   QUILLBROOK_BIN  the program to start (default: build/quillbrook in the repository)

@@ -55,7 +55,7 @@ export function createDataClient(): QueryClient {
 }
 
 /** Every shown read of vault data reloads once; hidden ones when next shown. */
-export function invalidateRecords(client: QueryClient): Promise<void> {
+function invalidateRecords(client: QueryClient): Promise<void> {
   return client.invalidateQueries({ queryKey: [FOLLOWING] });
 }
 
