@@ -1,0 +1,50 @@
+import { useState } from 'react';
+import { useChange } from '../../lib/data';
+import { todayKey } from '../../lib/dates';
+import { Button, ErrorBox, TextField } from '../../ui';
+
+type Kind = 'filed' | 'due';
+
+const WORDS: Record<Kind, { what: string; whatHint: string; date: string; note: string }> = {
+  filed: { what: 'What did you file?', whatHint: 'e.g. Increased rating (back)', date: 'Date filed', note: 'e.g. Filed online at VA.gov' },
+  due: { what: 'What is it?', whatHint: 'e.g. Evidence due to VA', date: 'Date on the letter', note: 'e.g. VA letter dated 6/12' },
+};
+
+/** The "+ Add" form of "Claims & dates": a claim filed, or a date from a letter. */
+export function ClaimDateForm({ onDone }: { onDone: () => void }) {
+  const [kind, setKind] = useState<Kind>('filed');
+  const [title, setTitle] = useState('');
+  const [date, setDate] = useState('');
+  const [note, setNote] = useState('');
+  const create = useChange('create_deadline');
+  const words = WORDS[kind];
+  const ready = title.trim() !== '' && date !== '' && !create.pending;
+
+  function add() {
+    create.run({ new: { title: title.trim(), dueDate: date, source: note.trim() === '' ? null : note.trim(), kind } }).then(onDone, () => {});
+  }
+
+  return (
+    <form className="dates-form" onSubmit={(e) => (e.preventDefault(), ready && add())} data-testid="claim-date-form">
+      <fieldset className="dates-form__kinds">
+        <legend className="visually-hidden">Kind of date</legend>
+        {(['filed', 'due'] as const).map((k) => (
+          <label key={k} className={`choice${kind === k ? ' on' : ''}`}>
+            <input type="radio" name="claim-date-kind" checked={kind === k} onChange={() => setKind(k)} />
+            {k === 'filed' ? 'I filed a claim' : 'A letter gave me a date'}
+          </label>
+        ))}
+      </fieldset>
+      <TextField label={words.what} placeholder={words.whatHint} value={title} onChange={(e) => setTitle(e.target.value)} autoFocus />
+      <TextField label={words.date} type="date" max={kind === 'filed' ? todayKey() : undefined} value={date} onChange={(e) => setDate(e.target.value)} />
+      <TextField label="Note (optional)" placeholder={words.note} value={note} onChange={(e) => setNote(e.target.value)} />
+      <ErrorBox message={create.error} />
+      <div className="button-row end">
+        <Button onClick={onDone}>Cancel</Button>
+        <Button type="submit" variant="primary" disabled={!ready}>
+          Add
+        </Button>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,68 @@
+import { useState } from 'react';
+import { deadlineStatus, doneToggleTitle } from '../../lib/claimDates';
+import { useChange, useCommand } from '../../lib/data';
+import { formatDate } from '../../lib/dates';
+import type { Deadline } from '../../lib/records';
+import { Button, ErrorBox } from '../../ui';
+import { ClaimDateForm } from './ClaimDateForm';
+import './dates.css';
+
+export const CLAIM_DATES_EMPTY =
+  'Track a claim you filed and watch the days count up, or add a date from a VA letter and watch the countdown.';
+export const CLAIM_DATES_FOOTER =
+  'You enter these dates from your own records and letters. Quillbrook only counts days. It never calculates legal deadlines or predicts decisions.';
+
+/** Body of the "Claims & dates" card: filed claims counting up, dates from letters counting down. */
+export function ClaimDatesCard() {
+  const [adding, setAdding] = useState(false);
+  const list = useCommand('list_deadlines', {});
+  const setDone = useChange('set_deadline_done');
+  const remove = useChange('delete_deadline');
+  const items = list.data ?? [];
+  return (
+    <div className="dates-card" data-testid="claim-dates-card">
+      {adding ? (
+        <ClaimDateForm onDone={() => setAdding(false)} />
+      ) : (
+        <div className="button-row">
+          <Button onClick={() => setAdding(true)}>+ Add</Button>
+        </div>
+      )}
+      <ErrorBox message={list.error?.message ?? setDone.error ?? remove.error} />
+      {list.isSuccess && items.length === 0 && !adding && <p className="muted">{CLAIM_DATES_EMPTY}</p>}
+      <ul className="dates-list">
+        {items.map((item) => (
+          <DatedRow
+            key={item.id}
+            item={item}
+            onToggle={() => void setDone.run({ id: item.id, done: !item.done }).catch(() => {})}
+            onDelete={() => void remove.run({ id: item.id }).catch(() => {})}
+          />
+        ))}
+      </ul>
+      <p className="dates-footer">{CLAIM_DATES_FOOTER}</p>
+    </div>
+  );
+}
+
+function DatedRow({ item, onToggle, onDelete }: { item: Deadline; onToggle: () => void; onDelete: () => void }) {
+  const status = deadlineStatus(item);
+  const toggle = doneToggleTitle(item);
+  return (
+    <li className={`dates-row${item.done ? ' is-done' : ''}`} data-testid="claim-date">
+      <input type="checkbox" className="dates-row__check" checked={item.done} title={toggle} aria-label={`${toggle}: ${item.title}`} onChange={onToggle} />
+      <div className="dates-row__main">
+        <span className="dates-row__title">{item.title}</span>
+        <span className="dates-row__sub">
+          {item.kind === 'filed' ? 'Filed ' : 'Due '}
+          {formatDate(item.dueDate)}
+          {item.source && ` · ${item.source}`}
+        </span>
+      </div>
+      {status !== null && <span className={`status-label tone-${status.tone}`}>{status.text}</span>}
+      <button type="button" className="icon-button" aria-label={`Delete ${item.title}`} title={`Delete ${item.title}`} onClick={onDelete}>
+        ✕
+      </button>
+    </li>
+  );
+}

@@ -1,0 +1,142 @@
+import { useQueries } from '@tanstack/react-query';
+import { useMemo, useState } from 'react';
+import { call } from '../../lib/commands';
+import { formatDate } from '../../lib/dates';
+import type { Appointment, Condition, Deadline, DocumentRecord, SymptomEntry } from '../../lib/records';
+import {
+  KIND_LABELS,
+  byYear,
+  countsByCondition,
+  countsByKind,
+  kindToggle,
+  ofCondition,
+  ordered,
+  timelineItems,
+  type TimelineItem,
+  type TimelineKind,
+} from '../../lib/timeline';
+import { useFrame } from '../../shell/frame';
+import { SelectField } from '../../ui';
+import './timeline.css';
+
+export const TIMELINE_FOOTER =
+  'A dated view of the records you saved. Quillbrook organizes them; it never interprets them or advises on your claim.';
+
+/** Each source loads on its own; a failed one counts as empty so the rest still show. */
+function useSources() {
+  const read = <T,>(name: string, load: () => Promise<T[]>) => ({
+    queryKey: ['command', name, 'timeline'],
+    queryFn: () => load().catch(() => [] as T[]),
+  });
+  const results = useQueries({
+    queries: [
+      read<DocumentRecord>('list_documents', () => call('list_documents', { filter: {} })),
+      read<SymptomEntry>('list_symptom_entries', () => call('list_symptom_entries', { filter: {} })),
+      read<Appointment>('list_appointments', () => call('list_appointments', {})),
+      read<Deadline>('list_deadlines', () => call('list_deadlines')),
+      read<Condition>('list_conditions', () => call('list_conditions')),
+    ],
+  });
+  const loading = results.some((r) => r.isPending);
+  const [documents, entries, appointments, deadlines, conditions] = results.map((r) => r.data ?? []) as [
+    DocumentRecord[], SymptomEntry[], Appointment[], Deadline[], Condition[],
+  ];
+  return { loading, documents, entries, appointments, deadlines, conditions };
+}
+
+/** Body of the "Claim timeline" card. */
+export function ClaimTimelineCard() {
+  const frame = useFrame();
+  const sources = useSources();
+  const [conditionId, setConditionId] = useState<number | null>(null);
+  const [hidden, setHidden] = useState<ReadonlySet<TimelineKind>>(new Set());
+  const [newestFirst, setNewestFirst] = useState(true);
+  const items = useMemo(() => timelineItems(sources), [sources.documents, sources.entries, sources.appointments, sources.deadlines, sources.conditions]);
+
+  if (sources.loading) return <p className="muted">Loading your timeline…</p>;
+  if (items.length === 0) {
+    return (
+      <div data-testid="timeline-card">
+        <p className="muted">As you add documents with dates, journal entries, and appointments, they line up here in the order they happened.</p>
+        <p className="dates-footer">{TIMELINE_FOOTER}</p>
+      </div>
+    );
+  }
+  const perCondition = countsByCondition(items);
+  const ofChosen = ofCondition(items, conditionId);
+  const kinds = countsByKind(ofChosen);
+  const shown = ordered(ofChosen.filter((item) => !hidden.has(item.kind)), newestFirst);
+  const chosenName = sources.conditions.find((c) => c.id === conditionId)?.name ?? '';
+  const toggle = (kind: TimelineKind) =>
+    setHidden((current) => {
+      const next = new Set(current);
+      if (!next.delete(kind)) next.add(kind);
+      return next;
+    });
+  const open = (item: TimelineItem) => {
+    if (item.kind === 'document') frame.openDocument(item.id);
+    if (item.kind === 'journal') frame.openPanel({ name: 'journal' });
+    if (item.kind === 'appointment') frame.openPanel({ name: 'appointments' });
+  };
+
+  return (
+    <div className="timeline" data-testid="timeline-card">
+      <div className="timeline__filters">
+        <SelectField label="Disability" className="timeline__condition" value={conditionId === null ? '' : String(conditionId)} onChange={(e) => setConditionId(e.target.value === '' ? null : Number(e.target.value))}>
+          <option value="">All disabilities</option>
+          {sources.conditions.map((c) => (
+            <option key={c.id} value={String(c.id)}>
+              {c.name} ({perCondition.get(c.id) ?? 0})
+            </option>
+          ))}
+        </SelectField>
+        <div className="timeline__kinds" role="group" aria-label="Show kinds">
+          {kinds.map(([kind, count]) => {
+            const { label, title } = kindToggle(kind, count, !hidden.has(kind));
+            return (
+              <button key={kind} type="button" className={`seg-chip${hidden.has(kind) ? '' : ' on'}`} aria-pressed={!hidden.has(kind)} title={title} onClick={() => toggle(kind)}>
+                {label}
+              </button>
+            );
+          })}
+        </div>
+        <button type="button" className="btn btn-quiet" title="Flip the order" onClick={() => setNewestFirst((v) => !v)}>
+          {newestFirst ? 'Newest first' : 'Oldest first'}
+        </button>
+      </div>
+      {shown.length === 0 ? (
+        <p className="muted">{conditionId !== null && ofChosen.length === 0 ? `No timeline items are linked to ${chosenName} yet.` : 'Nothing to show. Turn a filter back on above.'}</p>
+      ) : (
+        byYear(shown).map((group) => (
+          <section key={group.year} className="timeline__year">
+            <h3>{group.year}</h3>
+            <ol className="timeline__list">
+              {group.items.map((item) => (
+                <TimelineRow key={item.key} item={item} onOpen={item.kind === 'deadline' ? null : () => open(item)} />
+              ))}
+            </ol>
+          </section>
+        ))
+      )}
+      <p className="dates-footer">{TIMELINE_FOOTER}</p>
+    </div>
+  );
+}
+
+function TimelineRow({ item, onOpen }: { item: TimelineItem; onOpen: (() => void) | null }) {
+  const body = (
+    <>
+      <span className="timeline__title">{item.title}</span>
+      <span className="timeline__meta">
+        {formatDate(item.date)} · <span className={`timeline__kind kind-${item.kind}`}>{KIND_LABELS[item.kind]}</span>
+        {item.upcoming && <span className="timeline__upcoming">Upcoming</span>}
+        {item.subtitle && ` · ${item.subtitle}`}
+      </span>
+    </>
+  );
+  return (
+    <li className="timeline__row" data-testid="timeline-item">
+      {onOpen === null ? <div className="timeline__static">{body}</div> : <button type="button" className="timeline__open" onClick={onOpen}>{body}</button>}
+    </li>
+  );
+}

@@ -1,0 +1,106 @@
+import { useState, type FormEvent } from 'react';
+import { useChange } from '../../lib/data';
+import { todayKey } from '../../lib/dates';
+import { LEGACY_CHOICE, checkEntry, draftOf, entryPayload, type EntryDraft } from '../../lib/journal';
+import type { Condition, SymptomEntry } from '../../lib/records';
+import { Button, Checkbox, ErrorBox, SelectField, TextAreaField, TextField } from '../../ui';
+import { NewConditionRow } from './NewConditionRow';
+import './EntryForm.css';
+
+const ADD_CONDITION = 'add';
+
+export interface EntryFormProps {
+  /** The entry being edited; null for a new one. */
+  entry: SymptomEntry | null;
+  /** Date of a new entry: the selected day or today. */
+  day: string;
+  conditions: readonly Condition[];
+  onDone: () => void;
+}
+
+/** "New entry" / "Edit entry". A failed save keeps everything typed. */
+export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
+  const [draft, setDraft] = useState<EntryDraft>(() => draftOf(entry, day));
+  const [addingCondition, setAddingCondition] = useState(false);
+  const [problem, setProblem] = useState<string | null>(null);
+  const create = useChange('create_symptom_entry');
+  const update = useChange('update_symptom_entry');
+  const saving = create.pending || update.pending;
+  const set = (patch: Partial<EntryDraft>) => setDraft((current) => ({ ...current, ...patch }));
+
+  async function submit(event: FormEvent) {
+    event.preventDefault();
+    const found = checkEntry(draft);
+    setProblem(found);
+    if (found !== null) return;
+    const payload = entryPayload(draft);
+    try {
+      if (entry === null) await create.run({ new: payload });
+      else await update.run({ id: entry.id, patch: payload });
+      onDone();
+    } catch {
+      // The message is in create.error / update.error, shown below.
+    }
+  }
+
+  return (
+    <form className="entry-form" onSubmit={(event) => void submit(event)} noValidate data-testid="entry-form">
+      <h3>{entry === null ? 'New entry' : 'Edit entry'}</h3>
+      <TextField label="Date of symptoms" type="date" required max={todayKey()} value={draft.entryDate} onChange={(e) => set({ entryDate: e.target.value })} />
+      {addingCondition ? (
+        <NewConditionRow
+          onAdded={(condition) => {
+            set({ conditionChoice: String(condition.id) });
+            setAddingCondition(false);
+          }}
+          onCancel={() => setAddingCondition(false)}
+        />
+      ) : (
+        <SelectField
+          label="Condition"
+          value={draft.conditionChoice}
+          onChange={(e) => (e.target.value === ADD_CONDITION ? setAddingCondition(true) : set({ conditionChoice: e.target.value }))}
+        >
+          <option value="">— None —</option>
+          {draft.legacyCondition !== null && <option value={LEGACY_CHOICE}>{draft.legacyCondition}</option>}
+          {conditions.map((condition) => (
+            <option key={condition.id} value={String(condition.id)}>
+              {condition.name}
+              {condition.isServiceConnected ? ' (service-connected)' : ''}
+            </option>
+          ))}
+          <option value={ADD_CONDITION}>+ Add new condition…</option>
+        </SelectField>
+      )}
+      <fieldset className="entry-form__severity">
+        <legend className="field-label">Severity</legend>
+        <Checkbox checked={draft.rated} onChange={(rated) => set({ rated })}>
+          Rate
+        </Checkbox>
+        <input
+          type="range"
+          min={1}
+          max={10}
+          step={1}
+          value={draft.severity}
+          disabled={!draft.rated}
+          aria-label="Severity, 1 to 10"
+          onChange={(e) => set({ severity: Number(e.target.value) })}
+        />
+        <output className="entry-form__score" aria-live="polite">
+          {draft.rated ? `${draft.severity}/10` : '—'}
+        </output>
+      </fieldset>
+      <TextAreaField label="Description" placeholder="What you experienced, in your own words." value={draft.description} onChange={(e) => set({ description: e.target.value })} />
+      <TextAreaField label="Impact on work / daily life" hint="Optional but valuable for the record." value={draft.impact} onChange={(e) => set({ impact: e.target.value })} />
+      <TextField label="Duration (hours)" hint="Optional." type="number" min={0} step={0.5} placeholder="e.g. 4" inputMode="decimal" value={draft.duration} onChange={(e) => set({ duration: e.target.value })} />
+      <ErrorBox message={problem ?? create.error ?? update.error} />
+      <div className="button-row end">
+        <Button onClick={onDone}>Cancel</Button>
+        <Button type="submit" variant="primary" disabled={saving}>
+          {saving ? 'Saving…' : entry === null ? 'Add entry' : 'Save changes'}
+        </Button>
+      </div>
+    </form>
+  );
+}
