@@ -1,5 +1,5 @@
 import { WEEKDAY_INITIALS, addMonths, dayTooltip, monthGrid, monthLabel, monthMaximum, tintOpacity, type MonthRef } from '../../lib/calendar';
-import { todayKey } from '../../lib/dates';
+import { formatDate, todayKey } from '../../lib/dates';
 import './JournalCalendar.css';
 
 export interface JournalCalendarProps {
@@ -63,10 +63,10 @@ function Day({ day, count, max, today, selected, onSelect }: {
   onSelect: (day: string | null) => void;
 }) {
   const opacity = tintOpacity(count, max);
-  const label = dayTooltip(day, count, 'entry', 'entries');
+  const label = count > 0 ? dayTooltip(day, count, 'entry', 'entries') : formatDate(day);
   const classes = ['jcal-day', today ? 'is-today' : '', selected ? 'is-selected' : '', opacity >= 0.7 ? 'is-strong' : ''].filter(Boolean).join(' ');
   return (
-    <button type="button" className={classes} title={label} aria-label={label} aria-pressed={selected} data-day={day} data-count={count} onClick={() => onSelect(selected ? null : day)}>
+    <button type="button" className={classes} title={count > 0 ? label : undefined} aria-label={label} aria-pressed={selected} data-day={day} data-count={count} onClick={() => onSelect(selected ? null : day)}>
       {opacity > 0 && <span className="jcal-tint" style={{ opacity }} data-testid="tint" />}
       <span className="jcal-number">{Number(day.slice(8))}</span>
     </button>

@@ -1,0 +1,99 @@
+// @vitest-environment jsdom
+import { cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createDataClient, DataProvider } from '../../lib/data';
+import { todayKey } from '../../lib/dates';
+import type { SymptomEntry } from '../../lib/records';
+import { JournalPanel } from './JournalPanel';
+
+// The back end as this test plays it: a journal in memory.
+const backEnd = vi.hoisted(() => ({
+  entries: [] as SymptomEntry[],
+  tracker: null as string | null,
+  calls: [] as [string, unknown][],
+}));
+vi.mock('../../lib/commands', async (original) => ({
+  ...(await original<typeof import('../../lib/commands')>()),
+  call: async (name: string, args: Record<string, unknown> = {}) => {
+    backEnd.calls.push([name, args]);
+    switch (name) {
+      case 'list_conditions':
+        return [{ id: 1, name: 'Tinnitus', isServiceConnected: true, vaRating: null, bilateralLimb: null }];
+      case 'list_symptom_entries':
+        return backEnd.entries;
+      case 'get_symptom_tracker':
+        return backEnd.tracker;
+      case 'delete_symptom_entry':
+        backEnd.entries = backEnd.entries.filter((e) => e.id !== args.id);
+        return null;
+      case 'set_symptom_tracker':
+        backEnd.tracker = args.json as string;
+        return null;
+      default:
+        throw new Error(`unexpected ${name}`);
+    }
+  },
+}));
+
+beforeAll(() => {
+  // A shared, busy machine renders slowly; the checks wait on the page, not on time.
+  configure({ asyncUtilTimeout: 15_000 });
+  // jsdom has no modal dialogs.
+  HTMLDialogElement.prototype.showModal = function (this: HTMLDialogElement) {
+    this.open = true;
+  };
+  HTMLDialogElement.prototype.close = function (this: HTMLDialogElement) {
+    this.open = false;
+  };
+});
+
+const today = todayKey();
+const entry = (id: number, entryDate: string, condition: string | null): SymptomEntry => ({
+  id, entryDate, condition, relatedConditionId: null, severity: 4, description: `Entry ${id}`,
+  impact: null, durationHours: 2, createdAt: `${entryDate}T10:00:00Z`, editedAt: null,
+});
+
+beforeEach(() => {
+  backEnd.entries = [entry(1, today, 'Tinnitus'), entry(2, today, 'back pain'), entry(3, today, 'Tinnitus')];
+  backEnd.tracker = JSON.stringify({ symptoms: [{ id: 'a', name: 'Back Pain', createdAt: '' }] });
+  backEnd.calls = [];
+});
+afterEach(cleanup);
+
+function mount() {
+  return render(
+    <DataProvider client={createDataClient()}>
+      <JournalPanel />
+    </DataProvider>,
+  );
+}
+
+describe('journal panel', { timeout: 60_000 }, () => {
+  it('offers "+ Track" only for conditions the tracker does not follow, ignoring case', async () => {
+    mount();
+    await screen.findByText('3 entries');
+    const cards = screen.getAllByTestId('entry-card');
+    const trackable = cards.map((card) => within(card).queryByRole('button', { name: '+ Track' }) !== null);
+    expect(trackable).toEqual([true, false, true]);
+
+    fireEvent.click(within(cards[0]!).getByRole('button', { name: '+ Track' }));
+    await screen.findByText('Tracking "Tinnitus" on the dashboard.');
+    expect(JSON.parse(backEnd.tracker!).symptoms.map((s: { name: string }) => s.name)).toEqual(['Back Pain', 'Tinnitus']);
+    await waitFor(() => expect(screen.queryAllByRole('button', { name: '+ Track' })).toHaveLength(0));
+  });
+
+  it('keeps the day filter on when its last entry is deleted', async () => {
+    backEnd.entries = [entry(1, today, null)];
+    mount();
+    const day = await screen.findByRole('button', { name: /: 1 entry$/ });
+    fireEvent.click(day);
+    await screen.findByText(/^Entries on /);
+    fireEvent.click(screen.getByRole('button', { name: 'Delete' }));
+    const confirm = await screen.findByRole('dialog', { name: 'Delete this entry?' });
+    fireEvent.click(within(confirm).getByRole('button', { name: 'Delete' }));
+    await screen.findByTestId('journal-empty');
+    expect(screen.getByTestId('journal-heading').textContent).toMatch(/^Entries on /);
+    expect(screen.getByRole('button', { name: /^Clear day filter \(/ })).toBeTruthy();
+    expect(backEnd.calls.filter(([name]) => name === 'delete_symptom_entry')).toEqual([['delete_symptom_entry', { id: 1 }]]);
+  });
+});
