@@ -54,6 +54,9 @@ export function Modal({ className, labelledBy, describedBy, onDismiss, initialFo
       data-testid={testId}
       onClick={onClick}
       onCancel={(event) => {
+        // React passes a nested dialog's cancel on to the dialogs around it;
+        // Escape closes only the topmost one.
+        if (event.target !== event.currentTarget) return;
         // The dialog closes when its owner stops rendering it, never by itself.
         event.preventDefault();
         dismiss.current?.();

@@ -35,8 +35,14 @@ export function AppointmentCard({ appointment: a, conditionName, upcoming, onEdi
         </p>
       )}
       {!upcoming && !a.notesAfter && (
-        <Button variant="quiet" className="appt-card__after" onClick={() => onEdit(true)}>
-          ＋ This appointment has passed. Add notes on what happened
+        <Button
+          variant="quiet"
+          className="appt-card__after"
+          aria-label="＋ This appointment has passed. Add notes on what happened"
+          onClick={() => onEdit(true)}
+        >
+          {/* Common interface fonts lack the full-width plus; the plain one looks the same. */}
+          <span aria-hidden="true">+ This appointment has passed. Add notes on what happened</span>
         </Button>
       )}
       <div className="appt-card__actions">
