@@ -14,10 +14,15 @@ export interface FamilySheetInput extends SheetFacts {
 
 const TITLE = 'If something happens to me';
 const wrap = { overflowWrap: 'anywhere' } as const;
+// The sheet must stay one page: sections sit a little closer than in the
+// longer reports, and the closing paragraph is set like the note box.
+const CLOSER = { marginTop: '8pt' } as const;
+const TABLE = { margin: '4pt 0 6pt' } as const;
+const SANS = { marginTop: '6pt', fontFamily: 'var(--print-sans)', fontSize: '10pt', lineHeight: 1.4 } as const;
 
 function SectionHead({ name, tag }: { name: string; tag: string }) {
   return (
-    <div className="print-condition__head">
+    <div className="print-condition__head" style={CLOSER}>
       <span className="print-condition__name">{name}</span>
       <span className="print-condition__tag">{tag}</span>
     </div>
@@ -26,7 +31,7 @@ function SectionHead({ name, tag }: { name: string; tag: string }) {
 
 function Where({ facts }: { facts: SheetFacts }) {
   return (
-    <table className="print-table">
+    <table className="print-table" style={TABLE}>
       <tbody>
         {whereRows(facts, (value) => formatDate(value)).map((row) => (
           <tr key={row.label}>
@@ -68,7 +73,7 @@ function FamilySheet({ input }: { input: FamilySheetInput }) {
       <p className="print-letterhead__subtitle">
         Where my VA records are kept, and how to open them.{version} Printed {day}
       </p>
-      <p className="print-note">
+      <p className="print-note" style={{ margin: '8pt 0' }}>
         My VA claim records are stored on my computer in an app called Quillbrook. They are encrypted, which means they
         cannot be read without my master password. There is no company account and no copy on the internet, so nobody
         can recover these files for you. Everything you need is on this page.
@@ -76,7 +81,7 @@ function FamilySheet({ input }: { input: FamilySheetInput }) {
       <SectionHead name="Where the records are" tag="on this computer" />
       <Where facts={input} />
       <SectionHead name="How to open them" tag="On any computer with Quillbrook" />
-      <table className="print-table">
+      <table className="print-table" style={TABLE}>
         <tbody>
           {STEPS.map((text, index) => (
             <tr key={index}>
@@ -91,7 +96,7 @@ function FamilySheet({ input }: { input: FamilySheetInput }) {
         Quillbrook from {MAKER_SITE_ADDRESS}, and follow the same steps.
       </p>
       <SectionHead name="Who to talk to about the claim" tag="Free help" />
-      <p style={{ marginTop: '6pt' }}>
+      <p style={SANS}>
         An accredited Veterans Service Officer helps survivors and families with VA claims at no charge. Find one at{' '}
         <span style={wrap}>{VA_REPRESENTATIVE_FINDER}</span>, or through your county veterans service office.
       </p>
