@@ -36,3 +36,12 @@ export const GI_BILL_PERCENTAGES: readonly number[] = [100, 90, 80, 70, 60, 50];
 export function zipDigits(text: string): string {
   return text.replace(/\D/g, '').slice(0, 5);
 }
+
+/** The saved ratings of the conditions, as the inputs of `combined_rating`. */
+export function savedRatingInputs(
+  conditions: readonly { vaRating: number | null; bilateralLimb: string | null }[],
+): { percent: number; limb: Limb | null }[] {
+  return conditions.flatMap((condition) =>
+    condition.vaRating === null ? [] : [{ percent: condition.vaRating, limb: asLimb(condition.bilateralLimb ?? '') }],
+  );
+}

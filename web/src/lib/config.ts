@@ -41,3 +41,8 @@ export const RATES_PACK_URL = `${MAKER_SITE}/corvane/rates/va-compensation.json`
 
 /** The VA's page for finding an accredited representative, printed on the family sheet. */
 export const VA_REPRESENTATIVE_FINDER = 'https://www.va.gov/get-help-from-accredited-representative/find-rep/';
+
+/** The VA's claim status page, opened in the browser from the claim tracker. */
+export const VA_CLAIM_STATUS_URL = 'https://www.va.gov/claim-or-appeal-status/';
+/** The VA website's name as the claim tracker's link shows it. */
+export const VA_WEBSITE_NAME = 'VA.gov';

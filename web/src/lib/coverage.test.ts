@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { chartScale, countedPeriods, coverageGaps, monthLabel, monthNumber } from './coverage';
+import { chartScale, countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods } from './coverage';
 
 const m = (text: string) => monthNumber(text) as number;
 
@@ -68,4 +68,13 @@ it('maps the chart span onto 8…472, one month in the middle', () => {
   expect([scale?.x(m('2010-01')), scale?.x(m('2011-01')), scale?.x(m('2012-01'))]).toEqual([8, 240, 472]);
   expect(chartScale([m('2010-01')])?.x(m('2010-01'))).toBe(240);
   expect(chartScale([])).toBeNull();
+});
+
+it.each([
+  [null, []],
+  ['nonsense', []],
+  ['{"from":"2010-01-01"}', []],
+  ['[{"from":"2010-01-01","to":"2014-06-30"},{"from":3},null]', [{ from: '2010-01-01', to: '2014-06-30' }, { from: '', to: '' }]],
+])('stored periods %j read as %j', (text, periods) => {
+  expect(parseServicePeriods(text)).toEqual(periods);
 });

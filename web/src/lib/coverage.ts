@@ -89,3 +89,20 @@ export function chartScale(months: readonly number[]): ChartScale | null {
       : (month: number) => CHART_LEFT + ((month - first) / (last - first)) * width;
   return { first, last, x };
 }
+
+/** The stored periods, read defensively: anything unreadable is no periods, odd members are empty dates. */
+export function parseServicePeriods(text: string | null | undefined): ServicePeriod[] {
+  if (typeof text !== 'string') return [];
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((item) => {
+    if (typeof item !== 'object' || item === null) return [];
+    const { from, to } = item as Record<string, unknown>;
+    return [{ from: typeof from === 'string' ? from : '', to: typeof to === 'string' ? to : '' }];
+  });
+}

@@ -1,0 +1,93 @@
+import { useState } from 'react';
+import { toCommandError } from '../../lib/bridge';
+import { DEFAULT_GRADE, PAY_GRADES, zipDigits } from '../../lib/benefitChoices';
+import { call } from '../../lib/commands';
+import { useAlive } from '../../lib/hooks';
+import { formatCents } from '../../lib/money';
+import { sameBahPin, type BahPin } from '../../lib/payProfile';
+import type { BahResult } from '../../lib/records';
+import { Button, Checkbox, TextField } from '../../ui';
+import { SelectField } from '../../ui/Select';
+
+const GRADE_OPTIONS = PAY_GRADES.map((grade) => ({ value: grade, label: grade }));
+const GI_BILL_CLAUSE =
+  ' · E-5 with dependents is the rate the Post-9/11 GI Bill housing allowance is based on for schools in this area (the GI Bill applies rate changes on its own schedule, typically each August 1).';
+
+export interface BahLookupProps {
+  zip: string;
+  onZip: (zip: string) => void;
+  initial: BahPin | null;
+  pinned: BahPin | null;
+  onPin: (pin: BahPin | null) => void;
+}
+
+export function resultLine(result: BahResult): string {
+  const line = `${result.mhaName} (${result.mha}) · ${result.grade} ${result.withDependents ? 'with' : 'without'} dependents · rates effective ${result.effective}`;
+  return result.grade === 'E-5' && result.withDependents ? line + GI_BILL_CLAUSE : line;
+}
+
+export function BahLookup({ zip, onZip, initial, pinned, onPin }: BahLookupProps) {
+  const [grade, setGrade] = useState(initial?.grade ?? DEFAULT_GRADE);
+  const [withDependents, setWithDependents] = useState(initial?.withDependents ?? true);
+  const [busy, setBusy] = useState(false);
+  const [found, setFound] = useState<{ result: BahResult; asked: BahPin } | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const alive = useAlive();
+  const ready = zip.length === 5 && !busy;
+
+  const lookUp = async () => {
+    if (!ready) return;
+    const asked = { zip, grade, withDependents };
+    setBusy(true);
+    setError(null);
+    try {
+      const result = await call('bah_lookup', asked);
+      if (alive()) setFound({ result, asked });
+    } catch (reason) {
+      if (alive()) {
+        setFound(null);
+        setError(toCommandError(reason).message);
+      }
+    } finally {
+      if (alive()) setBusy(false);
+    }
+  };
+
+  const isPinned = found !== null && sameBahPin(pinned, found.asked);
+  return (
+    <div>
+      {found && (
+        <p className="calc-card-headline" data-testid="bah-headline">
+          {formatCents(found.result.monthlyCents)}/mo
+        </p>
+      )}
+      <div className="calc-row">
+        <TextField
+          label="ZIP code"
+          className="zip-field"
+          placeholder="ZIP code"
+          inputMode="numeric"
+          value={zip}
+          onChange={(event) => onZip(zipDigits(event.target.value))}
+          onKeyDown={(event) => event.key === 'Enter' && void lookUp()}
+        />
+        <SelectField label="Pay grade" value={grade} options={GRADE_OPTIONS} onChange={setGrade} />
+        <Checkbox checked={withDependents} onChange={setWithDependents}>
+          With dependents
+        </Checkbox>
+        <Button variant="primary" disabled={!ready} onClick={() => void lookUp()}>
+          {busy ? 'Looking up…' : 'Look up'}
+        </Button>
+      </div>
+      {error && <p className="calc-error">{error}</p>}
+      {found && (
+        <>
+          <p data-testid="bah-result">{resultLine(found.result)}</p>
+          <button type="button" className="link-button" onClick={() => onPin(isPinned ? null : found.asked)}>
+            {isPinned ? 'Unpin from Benefits summary' : 'Pin to Benefits summary'}
+          </button>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,95 @@
+import { savedRatingInputs } from '../../lib/benefitChoices';
+import { useCommand } from '../../lib/data';
+import { formatCents } from '../../lib/money';
+import { monthlyPayInput, readPayProfile } from '../../lib/payProfile';
+import { giBillMonthlyCents } from '../../lib/termEstimate';
+import { useFrame } from '../../shell/frame';
+import { RatingRing } from './RatingRing';
+import './dashboardCards.css';
+
+const FAILED =
+  "Couldn't load your benefits summary right now. Open Conditions to review your ratings, or try again in a moment.";
+const NOTHING_YET =
+  'Enter your VA ratings in Benefits & conditions to see your combined rating and estimated monthly pay here.';
+
+interface Housing {
+  cents: number;
+  label: string;
+  sub: string;
+}
+
+/** Dashboard card: combined rating, estimated monthly pay and the pinned housing figure. */
+export function BenefitsSummaryCard() {
+  const frame = useFrame();
+  const conditions = useCommand('list_conditions', {});
+  const stored = useCommand('get_pay_profile', {});
+  const profile = readPayProfile(stored.data);
+  const loaded = conditions.data !== undefined && stored.data !== undefined;
+  const bah = profile.bah;
+  const term = profile.giBill;
+  const bahResult = useCommand('bah_lookup', bah ?? { zip: '', grade: '', withDependents: true }, { enabled: loaded && !!bah?.zip, followChanges: false });
+  const termResult = useCommand('bah_lookup', { zip: term?.zip ?? '', grade: 'E-5', withDependents: true }, { enabled: loaded && !!(term?.zip && term.start && term.end), followChanges: false });
+  const ratings = savedRatingInputs(conditions.data ?? []);
+  const combined = useCommand('combined_rating', { ratings }, { enabled: ratings.length > 0, followChanges: false });
+  const pay = useCommand('monthly_pay', { input: monthlyPayInput(combined.data?.combined ?? 0, profile) }, { enabled: loaded && combined.data !== undefined, followChanges: false });
+
+  const housing: Housing | null = profile.vre
+    ? { cents: profile.vre.monthlyCents, label: 'VR&E subsistence', sub: 'Chapter 31 subsistence allowance' }
+    : term && termResult.data
+      ? { cents: giBillMonthlyCents(termResult.data.monthlyCents, term.pct), label: 'GI Bill housing', sub: `School term ${term.start} to ${term.end} · ${term.pct}% eligibility` }
+      : bah && bahResult.data
+        ? { cents: bahResult.data.monthlyCents, label: 'BAH', sub: `${bah.zip} · ${bah.grade} ${bah.withDependents ? 'w/ deps' : 'no deps'}` }
+        : null;
+  const failed = [conditions, stored, bahResult, termResult, combined, pay].some((query) => query.error);
+  const monthly = pay.data?.monthlyCents ?? null;
+
+  return (
+    <div className="dash-body" data-testid="benefits-summary">
+      <button type="button" className="link-button dash-link" onClick={() => frame.openPanel({ name: 'conditions' })}>
+        Open Conditions
+      </button>
+      {failed ? (
+        <p>{FAILED}</p>
+      ) : !loaded ? (
+        <p className="muted">Loading…</p>
+      ) : ratings.length === 0 && housing === null ? (
+        <p className="muted">{NOTHING_YET}</p>
+      ) : (
+        <>
+          {ratings.length > 0 && combined.data && (
+            <div className="benefit-ring">
+              <RatingRing percent={combined.data.combined} />
+              <span className="dash-caption">Combined rating</span>
+            </div>
+          )}
+          <dl className="dash-figures">
+            {ratings.length > 0 && (
+              <div>
+                <dt>Est. Monthly Disability Payment</dt>
+                <dd>{monthly === null ? '—' : `${formatCents(monthly)}/mo`}</dd>
+              </div>
+            )}
+            {housing && (
+              <div>
+                <dt>
+                  {housing.label}
+                  <span className="dash-sub">{housing.sub}</span>
+                </dt>
+                <dd>{formatCents(housing.cents)}/mo</dd>
+              </div>
+            )}
+            {housing && monthly !== null && ratings.length > 0 && (
+              <div className="dash-total">
+                <dt>Monthly total</dt>
+                <dd>{formatCents(monthly + housing.cents)}/mo</dd>
+              </div>
+            )}
+          </dl>
+        </>
+      )}
+      <p className="dash-note">
+        From your saved ratings and the published VA tables. Informational only; the official amount is what VA pays.
+      </p>
+    </div>
+  );
+}

@@ -1,0 +1,99 @@
+import { useState } from 'react';
+import { LIMBS, RATING_CHOICES, asLimb } from '../../lib/benefitChoices';
+import { call } from '../../lib/commands';
+import type { Condition } from '../../lib/records';
+import { Button, Checkbox, Dialog } from '../../ui';
+import { SelectField } from '../../ui/Select';
+import { LinkedItems } from './LinkedItems';
+import { NameEditor } from './NameEditor';
+
+const RATING_OPTIONS = [{ value: '', label: 'Not rated' }, ...RATING_CHOICES.map((n) => ({ value: String(n), label: `${n}%` }))];
+const LIMB_OPTIONS = [{ value: '', label: 'None' }, ...LIMBS.map(({ value, label }) => ({ value, label }))];
+
+/** Runs a change of the panel; resolves true when it succeeded (failures go to the panel's error box). */
+export type RunAction = (action: () => Promise<unknown>) => Promise<boolean>;
+
+export interface ConditionRowProps {
+  condition: Condition;
+  expanded: boolean;
+  onToggle: () => void;
+  run: RunAction;
+}
+
+export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRowProps) {
+  const [renaming, setRenaming] = useState(false);
+  const [deleting, setDeleting] = useState(false);
+  const { id, name, isServiceConnected, vaRating, bilateralLimb } = condition;
+  const toggleTitle = expanded ? 'Hide linked items' : 'Show linked items';
+
+  // Rating and limb always travel together, so changing one never clears the other.
+  const setRating = (value: string) =>
+    run(() => call('set_condition_rating', { id, vaRating: value === '' ? null : Number(value), bilateralLimb }));
+  const setLimb = (value: string) => run(() => call('set_condition_rating', { id, vaRating, bilateralLimb: asLimb(value) }));
+  const rename = async (newName: string) => {
+    if (await run(() => call('update_condition', { id, name: newName, isServiceConnected: null }))) setRenaming(false);
+  };
+  const remove = async () => {
+    setDeleting(false);
+    await run(() => call('delete_condition', { id }));
+  };
+
+  return (
+    <li className="condition-row" data-testid="condition-row">
+      <div className="condition-head">
+        <button type="button" className="icon-button" aria-expanded={expanded} title={toggleTitle} aria-label={`${toggleTitle}: ${name}`} onClick={onToggle}>
+          {expanded ? '▾' : '▸'}
+        </button>
+        {isServiceConnected && (
+          <span className="condition-star" title="Service-connected" aria-label="Service-connected">
+            ★
+          </span>
+        )}
+        {renaming ? (
+          <NameEditor initial={name} label="Condition name" saveLabel="Save" onSave={rename} onCancel={() => setRenaming(false)} />
+        ) : (
+          <>
+            <span className="condition-name">{name}</span>
+            <Button variant="quiet" onClick={() => setRenaming(true)}>
+              Rename
+            </Button>
+            <Button variant="quiet" onClick={() => setDeleting(true)}>
+              Delete
+            </Button>
+          </>
+        )}
+      </div>
+      <div className="condition-controls">
+        <span title="Marked service-connected on the decision">
+          <Checkbox
+            checked={isServiceConnected}
+            onChange={() => run(() => call('update_condition', { id, name: null, isServiceConnected: !isServiceConnected }))}
+          >
+            Service-connected
+          </Checkbox>
+        </span>
+        <SelectField inline label="Rating" title="The rating on this condition's VA decision letter" value={vaRating === null ? '' : String(vaRating)} options={RATING_OPTIONS} onChange={setRating} />
+        <SelectField inline label="Limb" title="Tag arm/leg conditions so the bilateral factor applies when both sides are rated" value={bilateralLimb ?? ''} options={LIMB_OPTIONS} onChange={setLimb} />
+      </div>
+      {expanded && <LinkedItems condition={condition} />}
+      {deleting && (
+        <Dialog
+          title="Delete this condition?"
+          onClose={() => setDeleting(false)}
+          actions={
+            <>
+              <Button onClick={() => setDeleting(false)}>Cancel</Button>
+              <Button variant="danger" onClick={() => void remove()}>
+                Delete
+              </Button>
+            </>
+          }
+        >
+          <p>
+            &quot;{name}&quot; will be removed. Documents, journal entries, and appointments are kept, but unlinked from it.
+          </p>
+        </Dialog>
+      )}
+    </li>
+  );
+}

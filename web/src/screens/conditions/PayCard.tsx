@@ -1,0 +1,104 @@
+import { useEffect, useMemo, useState } from 'react';
+import { SMC_LEVELS } from '../../lib/benefitChoices';
+import { useCommand, useRecordsChanged } from '../../lib/data';
+import { createDebouncer } from '../../lib/debounce';
+import { formatCents } from '../../lib/money';
+import { DEFAULT_DEPENDANTS, dependantsOf, monthlyPayInput, type PayDependants } from '../../lib/payProfile';
+import type { PayBreakdown } from '../../lib/records';
+import { useAlive } from '../../lib/hooks';
+import { Checkbox } from '../../ui';
+import { SelectField, countOptions } from '../../ui/Select';
+import { CalculatorCard } from './CalculatorCard';
+import { loadPayProfile, savePayProfile } from './payProfileStore';
+
+const SAVE_DELAY_MS = 400;
+const SMC_OPTIONS = [{ value: '', label: 'None' }, ...SMC_LEVELS.map((level) => ({ value: level, label: `SMC-${level}` }))];
+
+/** The estimated monthly compensation for the saved combined rating (null: none saved). */
+export function PayCard({ combined }: { combined: number | null }) {
+  return (
+    <CalculatorCard cardKey="pay" title="Monthly compensation (published rates)">
+      <PayCalculator combined={combined ?? 0} />
+    </CalculatorCard>
+  );
+}
+
+export function breakdownLine(pay: PayBreakdown, combined: number, smcLevel: string): string {
+  let line = `${pay.baseLabel}: ${formatCents(pay.baseCents)}`;
+  if (pay.dependentsCents > 0) line += ` · dependents +${formatCents(pay.dependentsCents)}`;
+  if (pay.smcKCents > 0) line += ` · SMC-K +${formatCents(pay.smcKCents)}`;
+  if (pay.smcKExcluded) line += " · SMC-K isn't added on top of this SMC level (per VA)";
+  if (combined < 30 && smcLevel === '') line += ' · dependent additions apply from 30% up';
+  return line;
+}
+
+function PayCalculator({ combined }: { combined: number }) {
+  const [profile, setProfile] = useState<PayDependants | null>(null);
+  const alive = useAlive();
+  const changed = useRecordsChanged();
+  const saver = useMemo(
+    () => createDebouncer<PayDependants>(SAVE_DELAY_MS, (values) => {
+      // Save errors are ignored: the figures on screen still follow the controls.
+      savePayProfile(dependantsOf(values)).then(changed, () => undefined);
+    }),
+    [changed],
+  );
+  useEffect(() => () => saver.flush(), [saver]);
+  useEffect(() => {
+    void loadPayProfile().then((stored) => alive() && setProfile(dependantsOf(stored)));
+  }, [alive]);
+
+  const pay = useCommand(
+    'monthly_pay',
+    { input: monthlyPayInput(combined, profile ?? DEFAULT_DEPENDANTS) },
+    { enabled: profile !== null, followChanges: false },
+  );
+
+  const update = (patch: Partial<PayDependants>) => {
+    if (profile === null) return;
+    const next = { ...profile, ...patch };
+    setProfile(next);
+    saver.schedule(next);
+  };
+  const disabled = profile === null;
+  const values = profile ?? DEFAULT_DEPENDANTS;
+  const result = profile !== null ? pay.data : undefined;
+
+  return (
+    <div data-testid="pay-card">
+      {result && (
+        <p className="calc-card-headline" data-testid="pay-headline">
+          {formatCents(result.monthlyCents)}/mo
+        </p>
+      )}
+      {result && <p data-testid="pay-breakdown">{breakdownLine(result, combined, values.smcLevel)}</p>}
+      {pay.error && <p className="calc-error">{pay.error.message}</p>}
+      <div className="calc-row">
+        <Checkbox
+          checked={values.spouse}
+          disabled={disabled}
+          onChange={(spouse) => update(spouse ? { spouse } : { spouse, spouseAa: false })}
+        >
+          Spouse
+        </Checkbox>
+        <span title="Spouse receives Aid and Attendance">
+          <Checkbox checked={values.spouseAa} disabled={disabled || !values.spouse} onChange={(spouseAa) => update({ spouseAa })}>
+            Spouse A&amp;A
+          </Checkbox>
+        </span>
+      </div>
+      <div className="calc-row">
+        <SelectField label="Children under 18" value={String(values.childrenUnder18)} options={countOptions(9)} disabled={disabled} onChange={(v) => update({ childrenUnder18: Number(v) })} />
+        <SelectField label="In school (18–23)" title="Children 18–23 in a qualifying school program" value={String(values.childrenSchool)} options={countOptions(9)} disabled={disabled} onChange={(v) => update({ childrenSchool: Number(v) })} />
+        <SelectField label="Dependent parents" value={String(values.dependentParents)} options={countOptions(2)} disabled={disabled} onChange={(v) => update({ dependentParents: Number(v) })} />
+        <SelectField label="SMC on letter" title="Only if an SMC designation appears on your award letter" value={values.smcLevel} options={SMC_OPTIONS} disabled={disabled} onChange={(smcLevel) => update({ smcLevel })} />
+        <SelectField label="SMC-K ×" title="Number of SMC-K awards on your letter (0–3)" value={String(values.smcK)} options={countOptions(3)} disabled={disabled} onChange={(v) => update({ smcK: Number(v) })} />
+      </div>
+      <p className="calc-note">
+        VA rate tables effective {result?.effective ?? 'December 1, 2025'}, applied to the combined rating above and the
+        dependents/SMC you entered from your award letter. Informational only; the official amount is what VA states and
+        pays. SMC designations are entered from your letter; Quillbrook never determines SMC or benefit eligibility.
+      </p>
+    </div>
+  );
+}

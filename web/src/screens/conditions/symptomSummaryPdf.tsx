@@ -1,0 +1,86 @@
+// The symptom summary PDF: the tracked symptoms with their journal entries,
+// oldest first, in the style of the journal export.
+
+import { hostCall } from '../../lib/bridge';
+import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
+import type { SymptomEntry } from '../../lib/records';
+import { entriesForSymptom, type TrackedSymptom } from '../../lib/trackers';
+import { printJob, type PrintLayout } from '../../print/printJob';
+
+function EntryBlock({ entry, n }: { entry: SymptomEntry; n: number }) {
+  const details = [
+    entry.severity !== null ? `Severity ${entry.severity}/10` : null,
+    entry.durationHours !== null ? `${entry.durationHours} hr` : null,
+  ].filter(Boolean);
+  return (
+    <article className="print-entry">
+      <div className="print-entry__head">
+        <span className="print-entry__date">
+          {n}. {formatDate(entry.entryDate)}
+        </span>
+        {details.length > 0 && <span className="print-entry__details">{details.join(' · ')}</span>}
+      </div>
+      <p>{entry.description}</p>
+      {entry.impact && (
+        <p>
+          <span className="print-label">Impact:</span> {entry.impact}
+        </p>
+      )}
+      <p className="print-recorded">Recorded {formatDateTime(entry.createdAt)}</p>
+    </article>
+  );
+}
+
+export function symptomSummaryLayout(symptoms: readonly TrackedSymptom[], entries: readonly SymptomEntry[], now = new Date()): PrintLayout {
+  const groups = symptoms.map((symptom) => ({ symptom, entries: entriesForSymptom(entries, symptom.name).reverse() }));
+  const total = groups.reduce((sum, group) => sum + group.entries.length, 0);
+  return {
+    footer: `Symptom Summary · Generated ${formatDate(toDateKey(now))}`,
+    content: (
+      <>
+        <div className="print-cover" data-print-break-after="">
+          <h1 className="print-cover__title">Symptom Summary</h1>
+          <hr className="print-cover__rule" />
+          <dl className="print-cover__list">
+            <dt>Symptoms tracked</dt>
+            <dd>{symptoms.length}</dd>
+            <dt>Journal entries</dt>
+            <dd>{total}</dd>
+            <dt>Generated</dt>
+            <dd>{formatDateTime(now.toISOString())}</dd>
+          </dl>
+          <p className="print-cover__statement">
+            This document groups the veteran&apos;s own symptom-journal entries by tracked symptom, in the order they
+            were recorded. Each entry lists the date the symptoms occurred and when the entry was created. Quillbrook
+            records these entries; it does not rate, diagnose, or interpret them.
+          </p>
+        </div>
+        {groups.map(({ symptom, entries: own }) => (
+          <section className="print-section" data-print-split="" key={symptom.id}>
+            <h2 className="print-section__title">{symptom.name}</h2>
+            {own.length === 0 ? (
+              <p>No journal entries yet.</p>
+            ) : (
+              own.map((entry, index) => <EntryBlock key={entry.id} entry={entry} n={index + 1} />)
+            )}
+          </section>
+        ))}
+      </>
+    ),
+  };
+}
+
+/** Asks for a file and prints the summary; the path on success, null when cancelled. */
+export async function saveSymptomSummaryPdf(
+  symptoms: readonly TrackedSymptom[],
+  entries: readonly SymptomEntry[],
+): Promise<{ saved: string } | { error: string } | null> {
+  const path = await hostCall<string | null>('dialog_save', {
+    title: 'Export symptoms',
+    defaultPath: 'symptom-summary.pdf',
+    filters: [{ name: 'PDF', extensions: ['pdf'] }],
+  });
+  if (!path) return null;
+  const outcome = await printJob(symptomSummaryLayout(symptoms, entries), path);
+  return outcome.ok ? { saved: path } : { error: outcome.message };
+}
