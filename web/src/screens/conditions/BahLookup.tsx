@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { bahResultLine } from '../../lib/benefitLines';
 import { toCommandError } from '../../lib/bridge';
 import { DEFAULT_GRADE, PAY_GRADES, zipDigits } from '../../lib/benefitChoices';
 import { call } from '../../lib/commands';
@@ -6,24 +7,15 @@ import { useAlive } from '../../lib/hooks';
 import { formatCents } from '../../lib/money';
 import { sameBahPin, type BahPin } from '../../lib/payProfile';
 import type { BahResult } from '../../lib/records';
-import { Button, Checkbox, TextField } from '../../ui';
-import { SelectField } from '../../ui/Select';
+import { Button, Checkbox, SelectField, TextField } from '../../ui';
 
 const GRADE_OPTIONS = PAY_GRADES.map((grade) => ({ value: grade, label: grade }));
-const GI_BILL_CLAUSE =
-  ' · E-5 with dependents is the rate the Post-9/11 GI Bill housing allowance is based on for schools in this area (the GI Bill applies rate changes on its own schedule, typically each August 1).';
-
 export interface BahLookupProps {
   zip: string;
   onZip: (zip: string) => void;
   initial: BahPin | null;
   pinned: BahPin | null;
   onPin: (pin: BahPin | null) => void;
-}
-
-export function resultLine(result: BahResult): string {
-  const line = `${result.mhaName} (${result.mha}) · ${result.grade} ${result.withDependents ? 'with' : 'without'} dependents · rates effective ${result.effective}`;
-  return result.grade === 'E-5' && result.withDependents ? line + GI_BILL_CLAUSE : line;
 }
 
 export function BahLookup({ zip, onZip, initial, pinned, onPin }: BahLookupProps) {
@@ -82,7 +74,7 @@ export function BahLookup({ zip, onZip, initial, pinned, onPin }: BahLookupProps
       {error && <p className="calc-error">{error}</p>}
       {found && (
         <>
-          <p data-testid="bah-result">{resultLine(found.result)}</p>
+          <p data-testid="bah-result">{bahResultLine(found.result)}</p>
           <button type="button" className="link-button" onClick={() => onPin(isPinned ? null : found.asked)}>
             {isPinned ? 'Unpin from Benefits summary' : 'Pin to Benefits summary'}
           </button>

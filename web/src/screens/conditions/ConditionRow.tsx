@@ -2,8 +2,7 @@ import { useState } from 'react';
 import { LIMBS, RATING_CHOICES, asLimb } from '../../lib/benefitChoices';
 import { call } from '../../lib/commands';
 import type { Condition } from '../../lib/records';
-import { Button, Checkbox, Dialog } from '../../ui';
-import { SelectField } from '../../ui/Select';
+import { Button, Checkbox, Dialog, SelectField } from '../../ui';
 import { LinkedItems } from './LinkedItems';
 import { NameEditor } from './NameEditor';
 

@@ -7,8 +7,7 @@ import { useAlive } from '../../lib/hooks';
 import { formatCents } from '../../lib/money';
 import { sameGiBillPin, type GiBillPin } from '../../lib/payProfile';
 import { DATES_MISSING, giBillMonthlyCents, termEstimate, termInputProblem, type TermEstimate } from '../../lib/termEstimate';
-import { Button, TextField } from '../../ui';
-import { SelectField } from '../../ui/Select';
+import { Button, SelectField, TextField } from '../../ui';
 
 const PCT_OPTIONS = GI_BILL_PERCENTAGES.map((pct) => ({ value: String(pct), label: `${pct}%` }));
 

@@ -4,35 +4,28 @@ import { useCommand, useRecordsChanged } from '../../lib/data';
 import { createDebouncer } from '../../lib/debounce';
 import { formatCents } from '../../lib/money';
 import { DEFAULT_DEPENDANTS, dependantsOf, monthlyPayInput, type PayDependants } from '../../lib/payProfile';
-import type { PayBreakdown } from '../../lib/records';
+import { payBreakdownLine } from '../../lib/benefitLines';
 import { useAlive } from '../../lib/hooks';
-import { Checkbox } from '../../ui';
-import { SelectField, countOptions } from '../../ui/Select';
+import { Checkbox, countOptions, SelectField } from '../../ui';
 import { CalculatorCard } from './CalculatorCard';
 import { loadPayProfile, savePayProfile } from './payProfileStore';
 
 const SAVE_DELAY_MS = 400;
 const SMC_OPTIONS = [{ value: '', label: 'None' }, ...SMC_LEVELS.map((level) => ({ value: level, label: `SMC-${level}` }))];
 
-/** The estimated monthly compensation for the saved combined rating (null: none saved). */
-export function PayCard({ combined }: { combined: number | null }) {
+/**
+ * The estimated monthly compensation for the saved combined rating (null:
+ * none saved; undefined: not known yet, so no figure is worked out).
+ */
+export function PayCard({ combined }: { combined: number | null | undefined }) {
   return (
     <CalculatorCard cardKey="pay" title="Monthly compensation (published rates)">
-      <PayCalculator combined={combined ?? 0} />
+      <PayCalculator combined={combined === undefined ? undefined : (combined ?? 0)} />
     </CalculatorCard>
   );
 }
 
-export function breakdownLine(pay: PayBreakdown, combined: number, smcLevel: string): string {
-  let line = `${pay.baseLabel}: ${formatCents(pay.baseCents)}`;
-  if (pay.dependentsCents > 0) line += ` · dependents +${formatCents(pay.dependentsCents)}`;
-  if (pay.smcKCents > 0) line += ` · SMC-K +${formatCents(pay.smcKCents)}`;
-  if (pay.smcKExcluded) line += " · SMC-K isn't added on top of this SMC level (per VA)";
-  if (combined < 30 && smcLevel === '') line += ' · dependent additions apply from 30% up';
-  return line;
-}
-
-function PayCalculator({ combined }: { combined: number }) {
+function PayCalculator({ combined }: { combined: number | undefined }) {
   const [profile, setProfile] = useState<PayDependants | null>(null);
   const alive = useAlive();
   const changed = useRecordsChanged();
@@ -50,8 +43,8 @@ function PayCalculator({ combined }: { combined: number }) {
 
   const pay = useCommand(
     'monthly_pay',
-    { input: monthlyPayInput(combined, profile ?? DEFAULT_DEPENDANTS) },
-    { enabled: profile !== null, followChanges: false },
+    { input: monthlyPayInput(combined ?? 0, profile ?? DEFAULT_DEPENDANTS) },
+    { enabled: profile !== null && combined !== undefined, followChanges: false },
   );
 
   const update = (patch: Partial<PayDependants>) => {
@@ -62,7 +55,7 @@ function PayCalculator({ combined }: { combined: number }) {
   };
   const disabled = profile === null;
   const values = profile ?? DEFAULT_DEPENDANTS;
-  const result = profile !== null ? pay.data : undefined;
+  const result = profile !== null && combined !== undefined ? pay.data : undefined;
 
   return (
     <div data-testid="pay-card">
@@ -71,7 +64,7 @@ function PayCalculator({ combined }: { combined: number }) {
           {formatCents(result.monthlyCents)}/mo
         </p>
       )}
-      {result && <p data-testid="pay-breakdown">{breakdownLine(result, combined, values.smcLevel)}</p>}
+      {result && <p data-testid="pay-breakdown">{payBreakdownLine(result, combined ?? 0, values.smcLevel)}</p>}
       {pay.error && <p className="calc-error">{pay.error.message}</p>}
       <div className="calc-row">
         <Checkbox

@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { LIMBS, RATING_CHOICES, asLimb, limbShort, savedRatingInputs, type Limb } from '../../lib/benefitChoices';
 import { useCommand } from '../../lib/data';
 import type { Condition } from '../../lib/records';
-import { SelectField } from '../../ui/Select';
+import { SelectField } from '../../ui';
 import { CalculatorCard } from './CalculatorCard';
 
 interface WhatIf {
@@ -98,9 +98,14 @@ export function RatingCard({ conditions }: { conditions: readonly Condition[] })
   );
 }
 
-/** The combined figure of the saved ratings alone, or null when none is saved (or the call failed). */
-export function useSavedCombined(conditions: readonly Condition[] | undefined): number | null {
+/**
+ * The combined figure of the saved ratings alone: null when no rating is
+ * saved, undefined while it is being worked out or when that failed (so no
+ * figure is ever shown from a rating that is not the saved one).
+ */
+export function useSavedCombined(conditions: readonly Condition[] | undefined): number | null | undefined {
   const ratings = savedRatingInputs(conditions ?? []);
   const result = useCommand('combined_rating', { ratings }, { enabled: ratings.length > 0, followChanges: false });
-  return ratings.length > 0 ? (result.data?.combined ?? null) : null;
+  if (conditions === undefined) return undefined;
+  return ratings.length > 0 ? result.data?.combined : null;
 }

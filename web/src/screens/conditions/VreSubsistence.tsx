@@ -1,9 +1,8 @@
 import { useState } from 'react';
-import { countOptions, SelectField } from '../../ui/Select';
 import { amountToCents, centsToAmount, formatCents } from '../../lib/money';
 import type { VrePin } from '../../lib/payProfile';
 import { ENROLLMENTS, VRE_EFFECTIVE, VRE_MAX_DEPENDANTS, vreMonthlyCents, type Enrollment } from '../../lib/vre';
-import { Button, TextField } from '../../ui';
+import { Button, countOptions, SelectField, TextField } from '../../ui';
 
 const ENROLLMENT_OPTIONS = ENROLLMENTS.map((value) => ({ value, label: value }));
 

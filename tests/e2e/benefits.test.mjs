@@ -1,0 +1,150 @@
+// The "Benefits & conditions" panel on a real back end: the combined rating
+// with a what-if row, the compensation that ignores it, a BAH lookup, the
+// pay profile kept across closing the panel, and the benefits summary PDF.
+//
+// The PDF test prints through GTK and needs a display (run under xvfb-run).
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm, stat } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
+import { PASSWORD, screenshot, waitForPhase } from './steps.mjs';
+
+const run = promisify(execFile);
+
+// The built-in rate pack: 70 % for a veteran alone.
+const SEVENTY_ALONE = '$1,808.45';
+
+async function ok(reply) {
+  assert.equal(reply.status, 200, JSON.stringify(reply.body));
+  return reply.body;
+}
+
+describe('benefits & conditions', () => {
+  let server;
+  let browser;
+  let outDir;
+
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    await useBuiltInterface(browser.context, server);
+    outDir = await mkdtemp(path.join(tmpdir(), 'quillbrook-benefits-'));
+    await ok(await command(server, 'setup', { password: PASSWORD }));
+    for (const [name, rating, connected] of [
+      ['Tinnitus', 30, true],
+      ['PTSD', 50, false],
+      ['Knee strain', null, false],
+    ]) {
+      const condition = await ok(await command(server, 'create_condition', { name, isServiceConnected: connected }));
+      if (rating !== null) await ok(await command(server, 'set_condition_rating', { id: condition.id, vaRating: rating, bilateralLimb: null }));
+    }
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+    if (outDir) await rm(outDir, { recursive: true, force: true });
+  });
+
+  async function openPanel() {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await waitForPhase(page, 'unlocked');
+    await page.getByRole('button', { name: 'Benefits & conditions' }).click();
+    const panel = page.getByTestId('panel-conditions');
+    await panel.getByTestId('condition-row').first().waitFor();
+    return { page, panel };
+  }
+
+  async function openCard(panel, title) {
+    const toggle = panel.getByRole('button', { name: title });
+    if ((await toggle.getAttribute('aria-expanded')) !== 'true') await toggle.click();
+  }
+
+  test('a what-if row moves the combined rating but not the compensation', async () => {
+    const { page, panel } = await openPanel();
+    const headline = panel.getByTestId('combined-headline');
+    await assert.doesNotReject(headline.filter({ hasText: '70%' }).waitFor());
+    assert.match(await headline.textContent(), /^70% raw 65$/);
+
+    await openCard(panel, 'Combined rating (VA math)');
+    await panel.getByRole('button', { name: '+ What-if row (not saved)' }).click();
+    await panel.getByTestId('what-if-row').getByLabel('Rating').selectOption('40');
+    await headline.filter({ hasText: 'incl. what-ifs' }).waitFor();
+    assert.equal(await headline.textContent(), '80% raw 79 · incl. what-ifs');
+
+    await openCard(panel, 'Monthly compensation (published rates)');
+    const pay = panel.getByTestId('pay-headline');
+    await pay.waitFor();
+    assert.equal(await pay.textContent(), `${SEVENTY_ALONE}/mo`);
+    assert.match(await panel.getByTestId('pay-breakdown').textContent(), /^70% basic rate: \$1,808\.45$/);
+    await screenshot(page, 'benefits-what-if');
+    await page.close();
+  });
+
+  test('BAH for ZIP 99950, E-1 with dependants', async () => {
+    const { page, panel } = await openPanel();
+    await openCard(panel, 'BAH lookup (housing rates)');
+    const zip = panel.getByPlaceholder('ZIP code');
+    await zip.fill('99-9a5 0');
+    assert.equal(await zip.inputValue(), '99950');
+    await panel.getByLabel('Pay grade').selectOption('E-1');
+    await zip.press('Enter');
+    const amount = panel.getByTestId('bah-headline');
+    await amount.waitFor();
+    assert.equal(await amount.textContent(), '$2,646.00/mo');
+    assert.match(await panel.getByTestId('bah-result').textContent(), /^KETCHIKAN, AK \(AK400\) · E-1 with dependents/);
+    await page.close();
+  });
+
+  test('pay profile changes survive closing and reopening the panel', async () => {
+    const { page, panel } = await openPanel();
+    await openCard(panel, 'Monthly compensation (published rates)');
+    const card = panel.getByTestId('pay-card');
+    const spouse = card.getByRole('checkbox', { name: 'Spouse', exact: true });
+    await assert.doesNotReject(card.getByLabel('Children under 18').and(page.locator(':enabled')).waitFor());
+    await spouse.check();
+    await card.getByLabel('Children under 18').selectOption('2');
+    // Closed at once: the pending save is flushed, not dropped.
+    await page.getByRole('button', { name: 'Close panel' }).click();
+    await panel.waitFor({ state: 'detached' });
+
+    await page.getByRole('button', { name: 'Benefits & conditions' }).click();
+    const again = page.getByTestId('pay-card');
+    await again.getByLabel('Children under 18').and(page.locator(':enabled')).waitFor();
+    assert.equal(await again.getByRole('checkbox', { name: 'Spouse', exact: true }).isChecked(), true);
+    assert.equal(await again.getByLabel('Children under 18').inputValue(), '2');
+    const stored = JSON.parse(await ok(await command(server, 'get_pay_profile')));
+    assert.equal(stored.spouse, true);
+    assert.equal(stored.childrenUnder18, 2);
+
+    // Back to no dependants for the PDF test.
+    await again.getByRole('checkbox', { name: 'Spouse', exact: true }).uncheck();
+    await again.getByLabel('Children under 18').selectOption('0');
+    await page.getByRole('button', { name: 'Close panel' }).click();
+    await page.close();
+  });
+
+  test('the benefits summary PDF holds the rating, the conditions and the monthly total', async () => {
+    const { page, panel } = await openPanel();
+    const file = path.join(outDir, 'Benefits summary.pdf');
+    await page.route('**/api/host/dialog_save', (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(file) }));
+    await panel.getByRole('button', { name: 'Benefits summary PDF…' }).click();
+    await panel.getByText(`Saved PDF to ${file}`).waitFor({ timeout: 30_000 });
+    assert.ok((await stat(file)).size > 0);
+    const { stdout } = await run('pdftotext', ['-layout', file, '-']);
+    const text = stdout.replace(/[ \t]+/g, ' ');
+    assert.match(text, /BENEFITS SUMMARY/i);
+    assert.match(text, /70%\s*\n?.*COMBINED RATING/i);
+    for (const name of ['Tinnitus', 'PTSD']) assert.match(text, new RegExp(`${name} .*\\d0%`));
+    assert.doesNotMatch(text, /Knee strain/);
+    assert.match(text, /2 of 3 with a rating recorded/);
+    assert.match(text, new RegExp(`Total per month ${SEVENTY_ALONE.replace(/[$.]/g, '\\$&')}`));
+    await page.close();
+  });
+});
