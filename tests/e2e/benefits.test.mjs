@@ -5,56 +5,40 @@
 // The PDF test prints through GTK and needs a display (run under xvfb-run).
 
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { promisify } from 'node:util';
-import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
-import { PASSWORD, screenshot, waitForPhase } from './steps.mjs';
-
-const run = promisify(execFile);
+import { pdfPageTexts, startWithVault } from './harness.mjs';
+import { screenshot } from './steps.mjs';
 
 // The built-in rate pack: 70 % for a veteran alone.
 const SEVENTY_ALONE = '$1,808.45';
 
-async function ok(reply) {
-  assert.equal(reply.status, 200, JSON.stringify(reply.body));
-  return reply.body;
-}
-
 describe('benefits & conditions', () => {
-  let server;
-  let browser;
+  let vault;
   let outDir;
 
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    await useBuiltInterface(browser.context, server);
+    vault = await startWithVault({ display: true, open: false });
     outDir = await mkdtemp(path.join(tmpdir(), 'quillbrook-benefits-'));
-    await ok(await command(server, 'setup', { password: PASSWORD }));
     for (const [name, rating, connected] of [
       ['Tinnitus', 30, true],
       ['PTSD', 50, false],
       ['Knee strain', null, false],
     ]) {
-      const condition = await ok(await command(server, 'create_condition', { name, isServiceConnected: connected }));
-      if (rating !== null) await ok(await command(server, 'set_condition_rating', { id: condition.id, vaRating: rating, bilateralLimb: null }));
+      const condition = await vault.command('create_condition', { name, isServiceConnected: connected });
+      if (rating !== null) await vault.command('set_condition_rating', { id: condition.id, vaRating: rating, bilateralLimb: null });
     }
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    await vault?.stop();
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
   async function openPanel() {
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await waitForPhase(page, 'unlocked');
+    const page = await vault.openPage();
     await page.getByRole('button', { name: 'Benefits & conditions' }).click();
     const panel = page.getByTestId('panel-conditions');
     await panel.getByTestId('condition-row').first().waitFor();
@@ -119,7 +103,7 @@ describe('benefits & conditions', () => {
     await again.getByLabel('Children under 18').and(page.locator(':enabled')).waitFor();
     assert.equal(await again.getByRole('checkbox', { name: 'Spouse', exact: true }).isChecked(), true);
     assert.equal(await again.getByLabel('Children under 18').inputValue(), '2');
-    const stored = JSON.parse(await ok(await command(server, 'get_pay_profile')));
+    const stored = JSON.parse(await vault.command('get_pay_profile'));
     assert.equal(stored.spouse, true);
     assert.equal(stored.childrenUnder18, 2);
 
@@ -133,12 +117,15 @@ describe('benefits & conditions', () => {
   test('the benefits summary PDF holds the rating, the conditions and the monthly total', async () => {
     const { page, panel } = await openPanel();
     const file = path.join(outDir, 'Benefits summary.pdf');
-    await page.route('**/api/host/dialog_save', (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(file) }));
+    vault.dialogs.save(file);
     await panel.getByRole('button', { name: 'Benefits summary PDF…' }).click();
     await panel.getByText(`Saved PDF to ${file}`).waitFor({ timeout: 30_000 });
     assert.ok((await stat(file)).size > 0);
-    const { stdout } = await run('pdftotext', ['-layout', file, '-']);
-    const text = stdout.replace(/[ \t]+/g, ' ');
+    const asked = vault.dialogs.asked.at(-1);
+    assert.deepEqual([asked.args.title, asked.args.defaultPath], ['Save benefits summary PDF', 'Benefits summary.pdf']);
+    const pages = await pdfPageTexts(file);
+    const text = pages.join('\n');
+    for (const page of pages) assert.match(page, /Benefits Summary · Generated /);
     assert.match(text, /BENEFITS SUMMARY/i);
     assert.match(text, /70%\s*\n?.*COMBINED RATING/i);
     for (const name of ['Tinnitus', 'PTSD']) assert.match(text, new RegExp(`${name} .*\\d0%`));

@@ -8,6 +8,7 @@ import { formatCents } from '../../lib/money';
 import { sameBahPin, type BahPin } from '../../lib/payProfile';
 import type { BahResult } from '../../lib/records';
 import { Button, Checkbox, SelectField, TextField } from '../../ui';
+import { Options } from './options';
 
 const GRADE_OPTIONS = PAY_GRADES.map((grade) => ({ value: grade, label: grade }));
 export interface BahLookupProps {
@@ -63,7 +64,9 @@ export function BahLookup({ zip, onZip, initial, pinned, onPin }: BahLookupProps
           onChange={(event) => onZip(zipDigits(event.target.value))}
           onKeyDown={(event) => event.key === 'Enter' && void lookUp()}
         />
-        <SelectField label="Pay grade" value={grade} options={GRADE_OPTIONS} onChange={setGrade} />
+        <SelectField label="Pay grade" value={grade} onChange={(event) => setGrade(event.target.value)}>
+          <Options items={GRADE_OPTIONS} />
+        </SelectField>
         <Checkbox checked={withDependents} onChange={setWithDependents}>
           With dependents
         </Checkbox>

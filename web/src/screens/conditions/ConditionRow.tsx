@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { LIMBS, RATING_CHOICES, asLimb } from '../../lib/benefitChoices';
 import { call } from '../../lib/commands';
 import type { Condition } from '../../lib/records';
-import { Button, Checkbox, Dialog, SelectField } from '../../ui';
+import { Button, Checkbox, ConfirmDialog, SelectField } from '../../ui';
+import { Options } from './options';
 import { LinkedItems } from './LinkedItems';
 import { NameEditor } from './NameEditor';
 
@@ -71,27 +72,18 @@ export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRo
             Service-connected
           </Checkbox>
         </span>
-        <SelectField inline label="Rating" title="The rating on this condition's VA decision letter" value={vaRating === null ? '' : String(vaRating)} options={RATING_OPTIONS} onChange={setRating} />
-        <SelectField inline label="Limb" title="Tag arm/leg conditions so the bilateral factor applies when both sides are rated" value={bilateralLimb ?? ''} options={LIMB_OPTIONS} onChange={setLimb} />
+        <SelectField className="inline" label="Rating" title="The rating on this condition's VA decision letter" value={vaRating === null ? '' : String(vaRating)} onChange={(event) => setRating(event.target.value)}>
+          <Options items={RATING_OPTIONS} />
+        </SelectField>
+        <SelectField className="inline" label="Limb" title="Tag arm/leg conditions so the bilateral factor applies when both sides are rated" value={bilateralLimb ?? ''} onChange={(event) => setLimb(event.target.value)}>
+          <Options items={LIMB_OPTIONS} />
+        </SelectField>
       </div>
       {expanded && <LinkedItems condition={condition} />}
       {deleting && (
-        <Dialog
-          title="Delete this condition?"
-          onClose={() => setDeleting(false)}
-          actions={
-            <>
-              <Button onClick={() => setDeleting(false)}>Cancel</Button>
-              <Button variant="danger" onClick={() => void remove()}>
-                Delete
-              </Button>
-            </>
-          }
-        >
-          <p>
-            &quot;{name}&quot; will be removed. Documents, journal entries, and appointments are kept, but unlinked from it.
-          </p>
-        </Dialog>
+        <ConfirmDialog title="Delete this condition?" onConfirm={() => void remove()} onCancel={() => setDeleting(false)}>
+          &quot;{name}&quot; will be removed. Documents, journal entries, and appointments are kept, but unlinked from it.
+        </ConfirmDialog>
       )}
     </li>
   );

@@ -8,6 +8,7 @@ import { formatCents } from '../../lib/money';
 import { sameGiBillPin, type GiBillPin } from '../../lib/payProfile';
 import { DATES_MISSING, giBillMonthlyCents, termEstimate, termInputProblem, type TermEstimate } from '../../lib/termEstimate';
 import { Button, SelectField, TextField } from '../../ui';
+import { Options } from './options';
 
 const PCT_OPTIONS = GI_BILL_PERCENTAGES.map((pct) => ({ value: String(pct), label: `${pct}%` }));
 
@@ -68,7 +69,9 @@ export function GiBillEstimate({ zip, initial, pinned, onPin }: GiBillEstimatePr
       <div className="calc-row">
         <TextField label="Term starts" type="date" value={start} onChange={(event) => setStart(event.target.value)} />
         <TextField label="Term ends" type="date" value={end} onChange={(event) => setEnd(event.target.value)} />
-        <SelectField label="GI Bill percentage (from your COE)" value={String(pct)} options={PCT_OPTIONS} onChange={(v) => setPct(Number(v))} />
+        <SelectField label="GI Bill percentage (from your COE)" value={String(pct)} onChange={(event) => setPct(Number(event.target.value))}>
+          <Options items={PCT_OPTIONS} />
+        </SelectField>
         <Button disabled={busy} onClick={() => void run()}>
           {busy ? 'Estimating…' : 'Estimate'}
         </Button>

@@ -6,7 +6,8 @@ import { formatCents } from '../../lib/money';
 import { DEFAULT_DEPENDANTS, dependantsOf, monthlyPayInput, type PayDependants } from '../../lib/payProfile';
 import { payBreakdownLine } from '../../lib/benefitLines';
 import { useAlive } from '../../lib/hooks';
-import { Checkbox, countOptions, SelectField } from '../../ui';
+import { Checkbox, SelectField } from '../../ui';
+import { Options, countChoices } from './options';
 import { CalculatorCard } from './CalculatorCard';
 import { loadPayProfile, savePayProfile } from './payProfileStore';
 
@@ -81,11 +82,21 @@ function PayCalculator({ combined }: { combined: number | undefined }) {
         </span>
       </div>
       <div className="calc-row">
-        <SelectField label="Children under 18" value={String(values.childrenUnder18)} options={countOptions(9)} disabled={disabled} onChange={(v) => update({ childrenUnder18: Number(v) })} />
-        <SelectField label="In school (18–23)" title="Children 18–23 in a qualifying school program" value={String(values.childrenSchool)} options={countOptions(9)} disabled={disabled} onChange={(v) => update({ childrenSchool: Number(v) })} />
-        <SelectField label="Dependent parents" value={String(values.dependentParents)} options={countOptions(2)} disabled={disabled} onChange={(v) => update({ dependentParents: Number(v) })} />
-        <SelectField label="SMC on letter" title="Only if an SMC designation appears on your award letter" value={values.smcLevel} options={SMC_OPTIONS} disabled={disabled} onChange={(smcLevel) => update({ smcLevel })} />
-        <SelectField label="SMC-K ×" title="Number of SMC-K awards on your letter (0–3)" value={String(values.smcK)} options={countOptions(3)} disabled={disabled} onChange={(v) => update({ smcK: Number(v) })} />
+        <SelectField label="Children under 18" value={String(values.childrenUnder18)} disabled={disabled} onChange={(event) => update({ childrenUnder18: Number(event.target.value) })}>
+          <Options items={countChoices(9)} />
+        </SelectField>
+        <SelectField label="In school (18–23)" title="Children 18–23 in a qualifying school program" value={String(values.childrenSchool)} disabled={disabled} onChange={(event) => update({ childrenSchool: Number(event.target.value) })}>
+          <Options items={countChoices(9)} />
+        </SelectField>
+        <SelectField label="Dependent parents" value={String(values.dependentParents)} disabled={disabled} onChange={(event) => update({ dependentParents: Number(event.target.value) })}>
+          <Options items={countChoices(2)} />
+        </SelectField>
+        <SelectField label="SMC on letter" title="Only if an SMC designation appears on your award letter" value={values.smcLevel} disabled={disabled} onChange={(event) => update({ smcLevel: event.target.value })}>
+          <Options items={SMC_OPTIONS} />
+        </SelectField>
+        <SelectField label="SMC-K ×" title="Number of SMC-K awards on your letter (0–3)" value={String(values.smcK)} disabled={disabled} onChange={(event) => update({ smcK: Number(event.target.value) })}>
+          <Options items={countChoices(3)} />
+        </SelectField>
       </div>
       <p className="calc-note">
         VA rate tables effective {result?.effective ?? 'December 1, 2025'}, applied to the combined rating above and the

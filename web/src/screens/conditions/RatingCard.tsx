@@ -3,6 +3,7 @@ import { LIMBS, RATING_CHOICES, asLimb, limbShort, savedRatingInputs, type Limb 
 import { useCommand } from '../../lib/data';
 import type { Condition } from '../../lib/records';
 import { SelectField } from '../../ui';
+import { Options } from './options';
 import { CalculatorCard } from './CalculatorCard';
 
 interface WhatIf {
@@ -63,19 +64,17 @@ export function RatingCard({ conditions }: { conditions: readonly Condition[] })
             <li key={row.id} data-testid="what-if-row">
               <span className="muted">What-if</span>
               <SelectField
-                inline
+                className="inline"
                 label="Rating"
-                value={String(row.percent)}
-                options={RATING_OPTIONS}
-                onChange={(value) => change(row.id, { percent: Number(value) })}
-              />
+                value={String(row.percent)} onChange={(event) => change(row.id, { percent: Number(event.target.value) })}>
+                  <Options items={RATING_OPTIONS} />
+                </SelectField>
               <SelectField
-                inline
+                className="inline"
                 label="Limb"
-                value={row.limb ?? ''}
-                options={LIMB_OPTIONS}
-                onChange={(value) => change(row.id, { limb: asLimb(value) })}
-              />
+                value={row.limb ?? ''} onChange={(event) => change(row.id, { limb: asLimb(event.target.value) })}>
+                  <Options items={LIMB_OPTIONS} />
+                </SelectField>
               <button type="button" className="icon-button" aria-label="Remove what-if row" onClick={() => remove(row.id)}>
                 ✕
               </button>

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { amountToCents, centsToAmount, formatCents } from '../../lib/money';
 import type { VrePin } from '../../lib/payProfile';
 import { ENROLLMENTS, VRE_EFFECTIVE, VRE_MAX_DEPENDANTS, vreMonthlyCents, type Enrollment } from '../../lib/vre';
-import { Button, countOptions, SelectField, TextField } from '../../ui';
+import { Button, SelectField, TextField } from '../../ui';
+import { Options, countChoices } from './options';
 
 const ENROLLMENT_OPTIONS = ENROLLMENTS.map((value) => ({ value, label: value }));
 
@@ -37,8 +38,12 @@ export function VreSubsistence({ pinned, onPin }: { pinned: VrePin | null; onPin
         the same BAH-rate figure.
       </p>
       <div className="calc-row">
-        <SelectField label="Enrollment" value={enrollment} options={ENROLLMENT_OPTIONS} onChange={(v) => fill(v as Enrollment, dependants)} />
-        <SelectField label="Dependents" value={String(dependants)} options={countOptions(VRE_MAX_DEPENDANTS)} onChange={(v) => fill(enrollment, Number(v))} />
+        <SelectField label="Enrollment" value={enrollment} onChange={(event) => fill(event.target.value as Enrollment, dependants)}>
+          <Options items={ENROLLMENT_OPTIONS} />
+        </SelectField>
+        <SelectField label="Dependents" value={String(dependants)} onChange={(event) => fill(enrollment, Number(event.target.value))}>
+          <Options items={countChoices(VRE_MAX_DEPENDANTS)} />
+        </SelectField>
         <TextField
           label="Monthly amount"
           inputMode="decimal"
