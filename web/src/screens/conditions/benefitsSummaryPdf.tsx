@@ -136,8 +136,12 @@ function CompensationSection({ pay }: { pay: PayBreakdown }) {
             </tr>
           )}
           <tr>
-            <th scope="row">Total per month</th>
-            <th className="print-num">{formatCents(pay.monthlyCents)}</th>
+            <td>
+              <strong>Total per month</strong>
+            </td>
+            <td className="print-num">
+              <strong>{formatCents(pay.monthlyCents)}</strong>
+            </td>
           </tr>
         </tbody>
       </table>
