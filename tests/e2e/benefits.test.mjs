@@ -2,75 +2,43 @@
 // with a what-if row, the compensation that ignores it, a BAH lookup, the
 // pay profile kept across closing the panel, and the benefits summary PDF.
 //
-// The PDF test prints through GTK and needs a display: the server inherits
-// $DISPLAY (make test runs under Xvfb).
+// The PDF test prints through GTK: the server gets a display to print with.
 
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { promisify } from 'node:util';
-import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
-import { PASSWORD, screenshot, waitForPhase } from './steps.mjs';
-
-const run = promisify(execFile);
-
-/** The text of each page of a PDF, runs of spaces folded to one. */
-async function pdfPageTexts(file) {
-  const { stdout } = await run('pdftotext', ['-layout', file, '-']);
-  return stdout.split('\f').filter((page) => page.trim() !== '').map((page) => page.replace(/[ \t]+/g, ' '));
-}
+import { pdfPageTexts, startWithVault } from './harness.mjs';
+import { screenshot } from './steps.mjs';
 
 // The built-in rate pack: 70 % for a veteran alone.
 const SEVENTY_ALONE = '$1,808.45';
 
 describe('benefits & conditions', () => {
-  let server;
-  let browser;
+  let vault;
   let outDir;
-  /** Save dialogs the page opened, and the path the next one answers with. */
-  const saveDialogs = [];
-  let nextSavePath = null;
-
-  async function call(name, args = {}) {
-    const reply = await command(server, name, args);
-    assert.equal(reply.status, 200, `${name}: ${JSON.stringify(reply.body)}`);
-    return reply.body;
-  }
 
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    await useBuiltInterface(browser.context, server);
-    // Serve mode has no file chooser: the test answers the page's save dialog.
-    await browser.context.route(`${server.origin}/api/host/dialog_save`, async (route) => {
-      saveDialogs.push(JSON.parse(route.request().postData() || '{}'));
-      await route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(nextSavePath) });
-    });
-    await call('setup', { password: PASSWORD });
+    vault = await startWithVault({ display: true, open: false });
     outDir = await mkdtemp(path.join(tmpdir(), 'quillbrook-benefits-'));
     for (const [name, rating, connected] of [
       ['Tinnitus', 30, true],
       ['PTSD', 50, false],
       ['Knee strain', null, false],
     ]) {
-      const condition = await call('create_condition', { name, isServiceConnected: connected });
-      if (rating !== null) await call('set_condition_rating', { id: condition.id, vaRating: rating, bilateralLimb: null });
+      const condition = await vault.command('create_condition', { name, isServiceConnected: connected });
+      if (rating !== null) await vault.command('set_condition_rating', { id: condition.id, vaRating: rating, bilateralLimb: null });
     }
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    await vault?.stop();
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
   async function openPanel() {
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await waitForPhase(page, 'unlocked');
+    const page = await vault.openPage();
     await page.getByRole('button', { name: 'Benefits & conditions' }).click();
     const panel = page.getByTestId('panel-conditions');
     await panel.getByTestId('condition-row').first().waitFor();
@@ -135,7 +103,7 @@ describe('benefits & conditions', () => {
     await again.getByLabel('Children under 18').and(page.locator(':enabled')).waitFor();
     assert.equal(await again.getByRole('checkbox', { name: 'Spouse', exact: true }).isChecked(), true);
     assert.equal(await again.getByLabel('Children under 18').inputValue(), '2');
-    const stored = JSON.parse(await call('get_pay_profile'));
+    const stored = JSON.parse(await vault.command('get_pay_profile'));
     assert.equal(stored.spouse, true);
     assert.equal(stored.childrenUnder18, 2);
 
@@ -149,12 +117,12 @@ describe('benefits & conditions', () => {
   test('the benefits summary PDF holds the rating, the conditions and the monthly total', async () => {
     const { page, panel } = await openPanel();
     const file = path.join(outDir, 'Benefits summary.pdf');
-    nextSavePath = file;
+    vault.dialogs.save(file);
     await panel.getByRole('button', { name: 'Benefits summary PDF…' }).click();
     await panel.getByText(`Saved PDF to ${file}`).waitFor({ timeout: 30_000 });
     assert.ok((await stat(file)).size > 0);
-    const asked = saveDialogs.at(-1);
-    assert.deepEqual([asked.title, asked.defaultPath], ['Save benefits summary PDF', 'Benefits summary.pdf']);
+    const asked = vault.dialogs.asked.at(-1);
+    assert.deepEqual([asked.args.title, asked.args.defaultPath], ['Save benefits summary PDF', 'Benefits summary.pdf']);
     const pages = await pdfPageTexts(file);
     const text = pages.join('\n');
     for (const page of pages) assert.match(page, /Benefits Summary · Generated /);

@@ -1,6 +1,5 @@
 import { useEffect, useState } from 'react';
-import { hostCall } from '../../lib/bridge';
-import { call } from '../../lib/commands';
+import { call, hostCall } from '../../lib/commands';
 import { VA_CLAIM_STATUS_URL, VA_WEBSITE_NAME } from '../../lib/config';
 import { useAlive } from '../../lib/hooks';
 import { claimTrackerText, parseClaimTracker, stageId, withStandardStages, type ClaimStage } from '../../lib/trackers';

@@ -2,9 +2,8 @@
 // monthly compensation from the saved ratings and the pay profile. The panel
 // prints it on request and the export bundle prints it into its folder.
 
-import { hostCall } from '../../lib/bridge';
 import { savedRatingInputs } from '../../lib/benefitChoices';
-import { call } from '../../lib/commands';
+import { call, hostCall } from '../../lib/commands';
 import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
 import { formatCents } from '../../lib/money';
 import { monthlyPayInput } from '../../lib/payProfile';
@@ -159,7 +158,7 @@ export type SaveOutcome = { saved: string } | { error: string } | null;
 export async function saveBenefitsSummaryPdf(conditions: readonly Condition[]): Promise<SaveOutcome> {
   const summary = await loadBenefitsSummary(conditions);
   if (summary === null) return { error: NO_RATING };
-  const path = await hostCall<string | null>('dialog_save', {
+  const path = await hostCall('dialog_save', {
     title: 'Save benefits summary PDF',
     defaultPath: 'Benefits summary.pdf',
     filters: [{ name: 'PDF', extensions: ['pdf'] }],

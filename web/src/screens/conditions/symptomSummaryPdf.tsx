@@ -1,7 +1,7 @@
 // The symptom summary PDF: the tracked symptoms with their journal entries,
 // oldest first, in the style of the journal export.
 
-import { hostCall } from '../../lib/bridge';
+import { hostCall } from '../../lib/commands';
 import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
 import type { SymptomEntry } from '../../lib/records';
 import { entriesForSymptom, type TrackedSymptom } from '../../lib/trackers';
@@ -75,7 +75,7 @@ export async function saveSymptomSummaryPdf(
   symptoms: readonly TrackedSymptom[],
   entries: readonly SymptomEntry[],
 ): Promise<{ saved: string } | { error: string } | null> {
-  const path = await hostCall<string | null>('dialog_save', {
+  const path = await hostCall('dialog_save', {
     title: 'Export symptoms',
     defaultPath: 'symptom-summary.pdf',
     filters: [{ name: 'PDF', extensions: ['pdf'] }],
