@@ -48,9 +48,11 @@ export function RestoreLink({ onRestored }: { onRestored: () => void }) {
 
   return (
     <>
-      <Button block onClick={() => void choose()}>
-        Restore from a backup file…
-      </Button>
+      <div className="restore-link">
+        <Button block onClick={() => void choose()}>
+          Restore from a backup file…
+        </Button>
+      </div>
       {state.name === 'confirm' && (
         <Dialog
           title="Restore this backup?"
