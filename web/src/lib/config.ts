@@ -46,3 +46,12 @@ export const VA_REPRESENTATIVE_FINDER = 'https://www.va.gov/get-help-from-accred
 export const VA_CLAIM_STATUS_URL = 'https://www.va.gov/claim-or-appeal-status/';
 /** The VA website's name as the claim tracker's link shows it. */
 export const VA_WEBSITE_NAME = 'VA.gov';
+
+/** The official pages of the "Get your records" card, in the order it lists them. */
+export const RECORD_SOURCES = {
+  personnelFile: 'https://milconnect.dmdc.osd.mil/',
+  olderRecords: 'https://www.archives.gov/veterans/military-service-records',
+  medicalRecords: 'https://www.va.gov/health-care/get-medical-records/',
+  benefitLetters: 'https://www.va.gov/records/download-va-letters/',
+  claimStatus: VA_CLAIM_STATUS_URL,
+} as const;

@@ -1,24 +1,40 @@
-import { useFrame } from '../../shell/frame';
+import { useState } from 'react';
+import { moveCard, setSize, setVisible } from '../../lib/dashboardLayout';
+import { Button } from '../../ui';
+import { CardGrid } from './CardGrid';
+import { CARDS } from './cardRegistry';
+import { EditBar } from './EditBar';
+import { PendingImports } from './PendingImports';
+import { useLayout } from './useLayout';
+import './dashboard.css';
 
-/** The dashboard cards; until they exist, a plain start area that shows files waiting for import. */
+/** The cards of the main frame, in the user's order and widths, with "Edit page" to change them. */
 export function Dashboard() {
-  const frame = useFrame();
+  const [layout, update, reset] = useLayout();
+  const [editing, setEditing] = useState(false);
+
   return (
-    <section className="card dashboard-placeholder" aria-labelledby="dashboard-heading" data-testid="dashboard">
-      <h2 id="dashboard-heading">Your claim file</h2>
-      <p className="muted">Your documents, dates and notes will be laid out here.</p>
-      {frame.pendingImports.length > 0 && (
-        <>
-          <h3>Waiting to be imported</h3>
-          <ul className="path-list">
-            {frame.pendingImports.map((path) => (
-              <li key={path} className="mono">
-                {path}
-              </li>
-            ))}
-          </ul>
-        </>
+    <div className="dashboard" data-testid="dashboard">
+      <PendingImports />
+      <div className="dashboard-toolbar">
+        <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>
+          {editing ? 'Done' : 'Edit page'}
+        </Button>
+      </div>
+      {editing && (
+        <EditBar
+          layout={layout}
+          onToggle={(id) => update((current) => setVisible(current, id, !current.find((entry) => entry.id === id)?.visible, CARDS))}
+          onReset={reset}
+        />
       )}
-    </section>
+      <CardGrid
+        layout={layout}
+        editing={editing}
+        onMove={(from, to) => update((current) => moveCard(current, from, to))}
+        onSize={(id, size) => update((current) => setSize(current, id, size))}
+        onHide={(id) => update((current) => setVisible(current, id, false, CARDS))}
+      />
+    </div>
   );
 }

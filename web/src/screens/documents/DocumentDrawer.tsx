@@ -1,36 +1,59 @@
 import { useEffect, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { useAlive } from '../../lib/hooks';
+import { call, toCommandError } from '../../lib/bridge';
+import { fileLine } from '../../lib/fileSize';
 import type { DocumentRecord } from '../../lib/records';
-import { formatDate } from '../../lib/dates';
+import { useFrame } from '../../shell/frame';
 import { ErrorBox, SidePanel } from '../../ui';
+import { DocumentForm } from './DocumentForm';
+import { DocumentPreview } from './DocumentPreview';
+import { DrawerActions } from './DrawerActions';
+import './drawer.css';
 
 /** The panel for one document, opened from anywhere a document is chosen. */
 export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => void }) {
+  const frame = useFrame();
   const [document, setDocument] = useState<DocumentRecord | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const alive = useAlive();
 
   useEffect(() => {
-    call('get_document', { id }).then(
-      (found) => alive() && setDocument(found),
-      (reason: unknown) => alive() && setError(toCommandError(reason).message),
+    let current = true;
+    call<DocumentRecord>('get_document', { id }).then(
+      (found) => current && setDocument(found),
+      (reason: unknown) => current && setError(toCommandError(reason).message),
     );
-  }, [id, alive]);
+    return () => {
+      current = false;
+    };
+  }, [id]);
+
+  function changed(next: DocumentRecord) {
+    setDocument(next);
+    frame.changed();
+  }
 
   return (
     <SidePanel title={document?.title ?? 'Document'} onClose={onClose} closeLabel="Close details" wide testId="drawer">
       <ErrorBox message={error} />
       {document && (
-        <dl className="facts">
-          <dt>Category</dt>
-          <dd>{document.categories.join(', ') || document.category}</dd>
-          <dt>Date on document</dt>
-          <dd>{document.docDate ? formatDate(document.docDate) : '—'}</dd>
-          <dt>Added</dt>
-          <dd>{formatDate(document.addedAt.slice(0, 10))}</dd>
-        </dl>
+        <div className="drawer">
+          <DrawerActions
+            document={document}
+            onChanged={changed}
+            onDeleted={() => {
+              frame.changed();
+              onClose();
+            }}
+          />
+          <div className="drawer-preview">
+            <DocumentPreview document={document} />
+          </div>
+          {document.fileBlobPath !== '' && (
+            <p className="muted file-line" data-testid="file-line">
+              {fileLine(document.originalFilename ?? document.title, document.fileSize)}
+            </p>
+          )}
+          <DocumentForm document={document} onSaved={changed} />
+        </div>
       )}
     </SidePanel>
   );

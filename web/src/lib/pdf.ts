@@ -1,0 +1,45 @@
+// PDF pages drawn for the screen with pdf.js, whose parsing runs in its own
+// worker so a large file never freezes the page. The library is loaded on
+// first use: most sessions never show a PDF.
+import type { PDFDocumentProxy } from 'pdfjs-dist';
+import PdfWorker from 'pdfjs-dist/build/pdf.worker.min.mjs?worker';
+
+let library: Promise<typeof import('pdfjs-dist')> | null = null;
+
+function pdfjs(): Promise<typeof import('pdfjs-dist')> {
+  library ??= import('pdfjs-dist').then((lib) => {
+    lib.GlobalWorkerOptions.workerPort = new PdfWorker();
+    return lib;
+  });
+  return library;
+}
+
+/** Opens a PDF from its bytes (which pass to the worker and are no longer usable here). */
+export async function openPdf(bytes: Uint8Array): Promise<PDFDocumentProxy> {
+  const lib = await pdfjs();
+  // No eval: the page's security policy forbids it, and fonts draw well enough without.
+  return lib.getDocument({ data: bytes, isEvalSupported: false }).promise;
+}
+
+/**
+ * Draws one page (counting from 1) onto a new canvas `cssWidth` pixels wide
+ * on screen, with `pixelRatio` device pixels per CSS pixel so text stays
+ * sharp on dense screens. The page sits on white, as on paper.
+ */
+export async function drawPage(pdf: PDFDocumentProxy, number: number, cssWidth: number, pixelRatio: number): Promise<HTMLCanvasElement> {
+  const page = await pdf.getPage(number);
+  const unscaled = page.getViewport({ scale: 1 });
+  const viewport = page.getViewport({ scale: (cssWidth * pixelRatio) / unscaled.width });
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.max(1, Math.floor(viewport.width));
+  canvas.height = Math.max(1, Math.floor(viewport.height));
+  canvas.style.width = `${cssWidth}px`;
+  canvas.style.height = `${Math.floor(viewport.height / pixelRatio)}px`;
+  const context = canvas.getContext('2d');
+  if (context === null) throw new Error('Canvas unavailable');
+  context.fillStyle = '#ffffff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  await page.render({ canvas, canvasContext: context, viewport }).promise;
+  page.cleanup();
+  return canvas;
+}

@@ -1,0 +1,20 @@
+import { useCallback, useState } from 'react';
+import { defaultLayout, loadLayout, serializeLayout, type LayoutEntry } from '../../lib/dashboardLayout';
+import { STORAGE_KEYS, readSetting, writeSetting } from '../../lib/preferences';
+import { CARDS } from './cardRegistry';
+
+/** The dashboard layout, read once from local storage and written back on every change. */
+export function useLayout(): [LayoutEntry[], (change: (layout: LayoutEntry[]) => LayoutEntry[]) => void, () => void] {
+  const [layout, setLayout] = useState(() => loadLayout(readSetting(window.localStorage, STORAGE_KEYS.dashboardLayout), CARDS));
+
+  const update = useCallback((change: (layout: LayoutEntry[]) => LayoutEntry[]) => {
+    setLayout((current) => {
+      const next = change(current);
+      writeSetting(window.localStorage, STORAGE_KEYS.dashboardLayout, serializeLayout(next));
+      return next;
+    });
+  }, []);
+
+  const reset = useCallback(() => update(() => defaultLayout(CARDS)), [update]);
+  return [layout, update, reset];
+}

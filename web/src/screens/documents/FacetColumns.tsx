@@ -1,0 +1,76 @@
+import { CATEGORIES } from '../../lib/categories';
+import { Button } from '../../ui';
+
+export interface Facets {
+  categories: Map<string, number>;
+  tags: { name: string; count: number }[];
+}
+
+interface FacetColumnsProps {
+  facets: Facets;
+  category: string | null;
+  tag: string | null;
+  onCategory: (category: string | null) => void;
+  onTag: (tag: string | null) => void;
+}
+
+/** The categories and tags beside the list, each with its count; choosing one filters the list. */
+export function FacetColumns({ facets, category, tag, onCategory, onTag }: FacetColumnsProps) {
+  const categories = CATEGORIES.filter((name) => (facets.categories.get(name) ?? 0) > 0);
+  const tags = facets.tags.filter((entry) => entry.count > 0);
+  return (
+    <div className="facets">
+      <FacetList
+        heading="Categories"
+        items={categories.map((name) => ({ name, count: facets.categories.get(name) ?? 0 }))}
+        chosen={category}
+        onChoose={onCategory}
+        empty="No categories yet."
+      />
+      <FacetList heading="Tags" items={tags} chosen={tag} onChoose={onTag} empty="No tags yet." />
+      {(category !== null || tag !== null) && (
+        <Button
+          variant="quiet"
+          onClick={() => {
+            onCategory(null);
+            onTag(null);
+          }}
+        >
+          Clear
+        </Button>
+      )}
+    </div>
+  );
+}
+
+interface FacetListProps {
+  heading: string;
+  items: { name: string; count: number }[];
+  chosen: string | null;
+  onChoose: (name: string | null) => void;
+  empty: string;
+}
+
+function FacetList({ heading, items, chosen, onChoose, empty }: FacetListProps) {
+  return (
+    <div className="facet" role="group" aria-label={heading}>
+      <h3>{heading}</h3>
+      {items.length === 0 && <p className="muted">{empty}</p>}
+      <ul>
+        {items.map((item) => (
+          <li key={item.name}>
+            <button
+              type="button"
+              className={`facet-item${chosen === item.name ? ' on' : ''}`}
+              aria-pressed={chosen === item.name}
+              onClick={() => onChoose(chosen === item.name ? null : item.name)}
+            >
+              <span className="facet-name">{item.name}</span>
+              <span className="facet-count">{item.count}</span>
+            </button>
+          </li>
+        ))}
+      </ul>
+    </div>
+  );
+}

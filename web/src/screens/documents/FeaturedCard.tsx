@@ -1,0 +1,5 @@
+import { ComingSoon } from '../dashboard/ComingSoon';
+
+export function FeaturedCard() {
+  return <ComingSoon />;
+}
