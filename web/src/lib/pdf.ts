@@ -34,7 +34,6 @@ export async function drawPage(pdf: PDFDocumentProxy, number: number, cssWidth: 
   canvas.width = Math.max(1, Math.floor(viewport.width));
   canvas.height = Math.max(1, Math.floor(viewport.height));
   canvas.style.width = `${cssWidth}px`;
-  canvas.style.height = `${Math.floor(viewport.height / pixelRatio)}px`;
   const context = canvas.getContext('2d');
   if (context === null) throw new Error('Canvas unavailable');
   context.fillStyle = '#ffffff';

@@ -1,6 +1,7 @@
 import { useRef, type ReactNode } from 'react';
 import { Button } from './Button';
 import { Dialog } from './Dialog';
+import { ErrorBox } from './Messages';
 
 export interface ConfirmDialogProps {
   title: string;
@@ -8,6 +9,10 @@ export interface ConfirmDialogProps {
   /** The button that goes ahead; "Delete" unless given. */
   confirmLabel?: string;
   busy?: boolean;
+  /** What the confirm button reads while `busy` ("Deleting…"); the confirm label unless given. */
+  busyLabel?: string;
+  /** A failure of the confirmed action, shown in the red box under the question. */
+  error?: string | null;
   onConfirm: () => void;
   onCancel: () => void;
 }
@@ -16,7 +21,16 @@ export interface ConfirmDialogProps {
  * Asks before something that cannot be undone. "Cancel" has the focus, so a
  * tired Enter press does not delete anything.
  */
-export function ConfirmDialog({ title, children, confirmLabel = 'Delete', busy = false, onConfirm, onCancel }: ConfirmDialogProps) {
+export function ConfirmDialog({
+  title,
+  children,
+  confirmLabel = 'Delete',
+  busy = false,
+  busyLabel,
+  error = null,
+  onConfirm,
+  onCancel,
+}: ConfirmDialogProps) {
   const cancel = useRef<HTMLButtonElement>(null);
   return (
     <Dialog
@@ -30,12 +44,13 @@ export function ConfirmDialog({ title, children, confirmLabel = 'Delete', busy =
             Cancel
           </Button>
           <Button variant="danger" disabled={busy} onClick={onConfirm}>
-            {confirmLabel}
+            {busy ? (busyLabel ?? confirmLabel) : confirmLabel}
           </Button>
         </>
       }
     >
       <p>{children}</p>
+      <ErrorBox message={error} />
     </Dialog>
   );
 }

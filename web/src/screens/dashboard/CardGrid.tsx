@@ -6,6 +6,8 @@ import {
   useSensor,
   useSensors,
   type Announcements,
+  type Collision,
+  type CollisionDetection,
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { rectSortingStrategy, SortableContext, sortableKeyboardCoordinates } from '@dnd-kit/sortable';
@@ -31,6 +33,25 @@ const ANNOUNCEMENTS: Announcements = {
   onDragCancel: ({ active }) => `Moving ${titleOf(active.id)} was cancelled.`,
 };
 
+/**
+ * With the pointer, the card under the pointer's card centre wins. From the
+ * keyboard the moved card is placed at a neighbour's top-left corner, and the
+ * cards differ in height, so centres would often point back at the card
+ * itself: there the nearest top-left corner decides.
+ */
+const collisions: CollisionDetection = (args) => {
+  if (args.pointerCoordinates !== null) return closestCenter(args);
+  const { collisionRect, droppableContainers, droppableRects } = args;
+  const found: Collision[] = [];
+  for (const container of droppableContainers) {
+    const rect = droppableRects.get(container.id);
+    if (!rect) continue;
+    const value = Math.hypot(rect.left - collisionRect.left, rect.top - collisionRect.top);
+    found.push({ id: container.id, data: { droppableContainer: container, value } });
+  }
+  return found.sort((a, b) => a.data!.value - b.data!.value);
+};
+
 /** The visible cards on the six-column grid, sortable by their handles while editing. */
 export function CardGrid({ layout, editing, onMove, onSize, onHide }: CardGridProps) {
   const sensors = useSensors(
@@ -47,7 +68,7 @@ export function CardGrid({ layout, editing, onMove, onSize, onHide }: CardGridPr
   return (
     <DndContext
       sensors={sensors}
-      collisionDetection={closestCenter}
+      collisionDetection={collisions}
       onDragEnd={onDragEnd}
       accessibility={{
         announcements: ANNOUNCEMENTS,

@@ -1,20 +1,26 @@
 import { useState } from 'react';
 import { moveCard, setSize, setVisible } from '../../lib/dashboardLayout';
 import { Button } from '../../ui';
+import { BackupReminder } from './BackupReminder';
 import { CardGrid } from './CardGrid';
 import { CARDS } from './cardRegistry';
 import { EditBar } from './EditBar';
+import { GettingStarted } from './GettingStarted';
 import { PendingImports } from './PendingImports';
 import { useLayout } from './useLayout';
+import { useVaultFacts } from './useVaultFacts';
 import './dashboard.css';
 
 /** The cards of the main frame, in the user's order and widths, with "Edit page" to change them. */
 export function Dashboard() {
   const [layout, update, reset] = useLayout();
   const [editing, setEditing] = useState(false);
+  const facts = useVaultFacts();
 
   return (
     <div className="dashboard" data-testid="dashboard">
+      {facts !== null && <GettingStarted facts={facts} />}
+      {facts !== null && <BackupReminder documents={facts.documents} lastBackupAt={facts.lastBackupAt} />}
       <PendingImports />
       <div className="dashboard-toolbar">
         <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>

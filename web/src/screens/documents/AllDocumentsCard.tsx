@@ -7,7 +7,7 @@ import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, tog
 import { useFrame } from '../../shell/frame';
 import { ErrorBox } from '../../ui';
 import { AddTagsDialog } from './AddTagsDialog';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmAction } from './ConfirmAction';
 import { DELETE_MANY_TEXT, deleteDocuments, deleteQuestion, exportCopies } from './documentActions';
 import { DocumentTable } from './DocumentTable';
 import { FacetColumns } from './FacetColumns';
@@ -144,12 +144,10 @@ export function AllDocumentsCard() {
         />
       )}
       {dialog === 'delete' && (
-        <ConfirmDialog
+        <ConfirmAction
           title={deleteQuestion(selectedIds.length)}
-          confirm="Delete"
           busyLabel="Deleting…"
-          testId="delete-documents-dialog"
-          onClose={() => setDialog(null)}
+          onCancel={() => setDialog(null)}
           onConfirm={async () => {
             const message = await deleteDocuments(selectedIds);
             setDialog(null);
@@ -159,7 +157,7 @@ export function AllDocumentsCard() {
           }}
         >
           {DELETE_MANY_TEXT}
-        </ConfirmDialog>
+        </ConfirmAction>
       )}
     </div>
   );

@@ -1,16 +1,11 @@
-import { useEffect, useId, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { call, toCommandError } from '../../lib/bridge';
 import { formatDateTime } from '../../lib/dates';
 import type { DocumentRecord } from '../../lib/records';
-import { Button, ErrorBox, TextField } from '../../ui';
+import { Button, ErrorBox, TextAreaField, TextField } from '../../ui';
+import { ConditionPicker } from './ConditionPicker';
 import { CategoryPicker } from './CategoryPicker';
 import { draftOf, patchOf, sameDraft, tagsOf, type Draft } from './documentDraft';
-
-interface Condition {
-  id: number;
-  name: string;
-  isServiceConnected: boolean;
-}
 
 interface DocumentFormProps {
   document: DocumentRecord;
@@ -20,23 +15,11 @@ interface DocumentFormProps {
 /** The drawer's fields; "Save changes" appears once something differs from what is stored. */
 export function DocumentForm({ document, onSaved }: DocumentFormProps) {
   const [draft, setDraft] = useState(() => draftOf(document));
-  const [conditions, setConditions] = useState<Condition[]>([]);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const ids = useId();
   const dirty = !sameDraft(draft, draftOf(document));
 
   useEffect(() => setDraft(draftOf(document)), [document]);
-  useEffect(() => {
-    let current = true;
-    call<Condition[]>('list_conditions').then(
-      (found) => current && setConditions(found),
-      () => undefined,
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
 
   const edit = (change: Partial<Draft>) => setDraft((previous) => ({ ...previous, ...change }));
 
@@ -65,32 +48,9 @@ export function DocumentForm({ document, onSaved }: DocumentFormProps) {
       <TextField label="Title" value={draft.title} onChange={(event) => edit({ title: event.target.value })} />
       <CategoryPicker chosen={draft.categories} onChange={(categories) => edit({ categories })} />
       <TextField label="Date on document" type="date" value={draft.docDate} onChange={(event) => edit({ docDate: event.target.value })} />
-      <div className="field">
-        <label className="field-label" htmlFor={`${ids}-condition`}>
-          Related condition
-        </label>
-        <select
-          id={`${ids}-condition`}
-          className="input"
-          value={draft.relatedConditionId ?? ''}
-          onChange={(event) => edit({ relatedConditionId: event.target.value === '' ? null : Number(event.target.value) })}
-        >
-          <option value="">— None —</option>
-          {conditions.map((condition) => (
-            <option key={condition.id} value={condition.id}>
-              {condition.name}
-              {condition.isServiceConnected ? ' (service-connected)' : ''}
-            </option>
-          ))}
-        </select>
-      </div>
+      <ConditionPicker value={draft.relatedConditionId} onChange={(relatedConditionId) => edit({ relatedConditionId })} />
       <TextField label="Tags" hint="Comma-separated" placeholder="tag1, tag2" value={draft.tags} onChange={(event) => edit({ tags: event.target.value })} />
-      <div className="field">
-        <label className="field-label" htmlFor={`${ids}-notes`}>
-          Notes
-        </label>
-        <textarea id={`${ids}-notes`} className="input" rows={4} value={draft.notes} onChange={(event) => edit({ notes: event.target.value })} />
-      </div>
+      <TextAreaField label="Notes" rows={4} value={draft.notes} onChange={(event) => edit({ notes: event.target.value })} />
       <p className="muted">Added {formatDateTime(document.addedAt)}</p>
       <ErrorBox message={error} />
       {dirty && (

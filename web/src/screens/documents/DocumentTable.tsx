@@ -73,6 +73,7 @@ export function DocumentTable({ documents, selected, featured, sort, onSort, onR
                 key={item.key}
                 data-index={item.index}
                 ref={rows.measureElement}
+                role="none"
                 className="doc-row-slot"
                 style={{ transform: `translateY(${item.start}px)` }}
               >

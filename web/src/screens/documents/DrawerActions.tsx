@@ -4,7 +4,7 @@ import { exportDialog, extensionOf, withExtension } from '../../lib/exportName';
 import { useTransientMessage } from '../../lib/hooks';
 import type { DocumentRecord } from '../../lib/records';
 import { Button, ErrorBox } from '../../ui';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmAction } from './ConfirmAction';
 
 interface DrawerActionsProps {
   document: DocumentRecord;
@@ -67,12 +67,10 @@ export function DrawerActions({ document, onChanged, onDeleted }: DrawerActionsP
         </p>
       )}
       {confirming && (
-        <ConfirmDialog
+        <ConfirmAction
           title="Delete document?"
-          confirm="Delete"
           busyLabel="Deleting…"
-          testId="delete-document-dialog"
-          onClose={() => setConfirming(false)}
+          onCancel={() => setConfirming(false)}
           onConfirm={async () => {
             await call('delete_document', { id: document.id });
             setConfirming(false);
@@ -81,7 +79,7 @@ export function DrawerActions({ document, onChanged, onDeleted }: DrawerActionsP
         >
           “{document.title}” and its encrypted file will be permanently removed from the vault. Your original file (wherever you
           imported it from) is not affected.
-        </ConfirmDialog>
+        </ConfirmAction>
       )}
     </div>
   );

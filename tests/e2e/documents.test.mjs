@@ -1,0 +1,244 @@
+// The dashboard and the document screens on a real vault: the list with its
+// counts, filters, order and selection; the drawer; the card layout; pinning.
+
+import assert from 'node:assert/strict';
+import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
+import { samplePdf, samplePng, sampleFile } from './samples.mjs';
+import { PASSWORD, screenshot, waitForPhase } from './steps.mjs';
+
+async function ok(server, name, args) {
+  const reply = await command(server, name, args);
+  assert.equal(reply.status, 200, `${name}: ${JSON.stringify(reply.body)}`);
+  return reply.body;
+}
+
+/** Waits until the list is sorted by the column, in the direction its heading shows ("▴" or "▾"). */
+async function sortedBy(page, label, mark) {
+  const direction = mark === '▴' ? 'ascending' : 'descending';
+  await page.locator(`[role="columnheader"][aria-sort="${direction}"]`, { hasText: `${label} ${mark}` }).waitFor();
+}
+
+const titles = (page) => page.getByTestId('document-row').locator('.doc-title').allTextContents();
+
+describe('documents', () => {
+  let server;
+  let browser;
+  let files;
+  const pdfBytes = samplePdf(3);
+  const pngBytes = samplePng();
+  const ids = {};
+
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    await useBuiltInterface(browser.context, server);
+    await ok(server, 'setup', { password: PASSWORD });
+    files = await mkdtemp(path.join(tmpdir(), 'quillbrook-docs-'));
+    const imported = [
+      ['Knee MRI report', 'knee-mri.pdf', pdfBytes, 'VA Medical Records', ['Financial'], ['knee']],
+      ['Buddy letter', 'buddy.png', pngBytes, 'Buddy/Lay Statements', [], ['knee', 'statement']],
+    ];
+    for (const [title, name, bytes, category, extraCategories, tags] of imported) {
+      const srcPath = await sampleFile(files, name, bytes);
+      ids[title] = (await ok(server, 'import_document', { srcPath, new: { title, category, extraCategories, tags } })).id;
+    }
+    const created = [
+      ['Award letter', 'VA Decision Letters', '2021-03-04', ['award']],
+      ['DD-214', 'DD-214 / Separation Docs', '2009-06-30', []],
+      ['Claim receipt', 'Claim Correspondence', null, []],
+    ];
+    for (const [title, category, docDate, tags] of created) {
+      ids[title] = (await ok(server, 'create_document', { new: { title, category, docDate, tags } })).id;
+    }
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+    if (files) await rm(files, { recursive: true, force: true });
+  });
+
+  async function openFrame() {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await waitForPhase(page, 'unlocked');
+    await page.getByTestId('document-row').first().waitFor();
+    return page;
+  }
+
+  test('the list shows every document with category and tag counts; filters and both sort directions work', async () => {
+    const page = await openFrame();
+    assert.equal(await page.getByTestId('document-row').count(), 5);
+    const categories = page.getByRole('group', { name: 'Categories' });
+    assert.equal(await categories.getByRole('button', { name: /VA Medical Records/ }).textContent(), 'VA Medical Records1');
+    // The extra category counts too.
+    assert.equal(await categories.getByRole('button', { name: /Financial/ }).textContent(), 'Financial1');
+    const tags = page.getByRole('group', { name: 'Tags' });
+    assert.equal(await tags.getByRole('button', { name: /knee/ }).textContent(), 'knee2');
+    // The row of a document with two categories shows the primary and " +1".
+    const mri = page.locator(`[data-testid="document-row"][data-id="${ids['Knee MRI report']}"]`);
+    assert.equal(await mri.locator('.doc-cell-category').textContent(), 'VA Medical Records +1');
+    assert.equal(await mri.locator('.doc-cell-category').getAttribute('title'), 'VA Medical Records, Financial');
+
+    await tags.getByRole('button', { name: /knee/ }).click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 2);
+    assert.deepEqual((await titles(page)).sort(), ['Buddy letter', 'Knee MRI report']);
+    await page.getByRole('button', { name: 'Clear' }).click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 5);
+
+    await page.getByRole('button', { name: /^Title/ }).click();
+    await sortedBy(page, 'Title', '▴');
+    assert.deepEqual(await titles(page), ['Award letter', 'Buddy letter', 'Claim receipt', 'DD-214', 'Knee MRI report']);
+    await page.getByRole('button', { name: /^Title/ }).click();
+    await sortedBy(page, 'Title', '▾');
+    assert.deepEqual(await titles(page), ['Knee MRI report', 'DD-214', 'Claim receipt', 'Buddy letter', 'Award letter']);
+    // Doc date starts descending and puts undated documents last.
+    await page.getByRole('button', { name: /^Doc date/ }).click();
+    await sortedBy(page, 'Doc date', '▾');
+    assert.deepEqual((await titles(page)).slice(0, 2), ['Award letter', 'DD-214']);
+    await screenshot(page, 'documents-list');
+    await page.close();
+  });
+
+  test('select three, add tags to each, export copies, then delete two', async () => {
+    const page = await openFrame();
+    await page.getByRole('button', { name: /^Title/ }).click();
+    await sortedBy(page, 'Title', '▴');
+    // Award letter, Buddy letter, Claim receipt: a checkbox, then Shift on the third.
+    await page.getByRole('checkbox', { name: 'Select Award letter' }).click();
+    await page.getByRole('checkbox', { name: 'Select Claim receipt' }).click({ modifiers: ['Shift'] });
+    const bar = page.getByTestId('selection-bar');
+    await bar.getByText('3 selected').waitFor();
+
+    await bar.getByRole('button', { name: 'Add tags' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Add tags to 3 documents' });
+    await dialog.getByLabel('Tags').fill('appeal, knee');
+    await dialog.getByRole('button', { name: 'Add tags' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    assert.deepEqual((await ok(server, 'get_document', { id: ids['Award letter'] })).tags, ['appeal', 'award', 'knee']);
+    assert.deepEqual((await ok(server, 'get_document', { id: ids['Buddy letter'] })).tags, ['appeal', 'knee', 'statement']);
+    assert.deepEqual((await ok(server, 'get_document', { id: ids['Claim receipt'] })).tags, ['appeal', 'knee']);
+
+    // Ctrl+A takes every row; the export writes the two that have files.
+    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.keyboard.press('Control+A');
+    await bar.getByText('5 selected').waitFor();
+    const out = await mkdtemp(path.join(tmpdir(), 'quillbrook-export-'));
+    await page.route('**/api/host/dialog_open', (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(out) }));
+    await bar.getByRole('button', { name: 'Export copies' }).click();
+    await page.getByText('Exported 2 files').waitFor();
+    assert.deepEqual((await readdir(out)).sort(), ['buddy.png', 'knee-mri.pdf']);
+    assert.deepEqual(await readFile(path.join(out, 'knee-mri.pdf')), pdfBytes);
+    assert.deepEqual(await readFile(path.join(out, 'buddy.png')), pngBytes);
+    await rm(out, { recursive: true, force: true });
+
+    await page.keyboard.press('Escape');
+    await bar.waitFor({ state: 'detached' });
+    await page.getByRole('checkbox', { name: 'Select Claim receipt' }).click();
+    await page.getByTestId('document-row').filter({ hasText: 'DD-214' }).click({ modifiers: ['Control'] });
+    await bar.getByText('2 selected').waitFor();
+    await page.keyboard.press('Delete');
+    const confirm = page.getByRole('dialog', { name: 'Delete 2 documents?' });
+    await confirm.getByText('They will be permanently removed from the vault.', { exact: false }).waitFor();
+    await confirm.getByRole('button', { name: 'Delete' }).click();
+    await page.getByText('Deleted 2 documents').waitFor();
+    assert.equal(await ok(server, 'document_count', {}), 3);
+    assert.deepEqual(await titles(page), ['Award letter', 'Buddy letter', 'Knee MRI report']);
+    await page.close();
+  });
+
+  test('the drawer previews, saves edits, exports a copy and deletes', async () => {
+    const page = await openFrame();
+    await page.getByTestId('document-row').filter({ hasText: 'Knee MRI report' }).locator('.doc-title').click();
+    const drawer = page.getByTestId('drawer');
+    await drawer.locator('[data-testid="pdf-pages"] canvas').nth(2).waitFor();
+    // 1,101 bytes: whole kilobytes from 1,024 bytes on.
+    assert.equal(await drawer.getByTestId('file-line').textContent(), 'knee-mri.pdf · 1 KB');
+    await screenshot(page, 'document-drawer');
+
+    await drawer.getByLabel('Title').fill('Knee MRI report 2019');
+    await drawer.getByLabel('Notes').fill('From the VA clinic');
+    await drawer.getByLabel('Tags').fill('knee, mri');
+    await drawer.getByRole('button', { name: '✓ Financial' }).click();
+    await drawer.getByRole('button', { name: 'Save changes' }).click();
+    // The drawer's heading follows the stored document once both commands are done.
+    await drawer.getByRole('heading', { name: 'Knee MRI report 2019' }).waitFor();
+    assert.equal(await drawer.getByRole('button', { name: /^Save/ }).count(), 0);
+    const saved = await ok(server, 'get_document', { id: ids['Knee MRI report'] });
+    assert.equal(saved.title, 'Knee MRI report 2019');
+    assert.equal(saved.notes, 'From the VA clinic');
+    assert.deepEqual(saved.tags, ['knee', 'mri']);
+    assert.deepEqual(saved.categories, ['VA Medical Records']);
+
+    // The user removed the extension in the save dialog; it is put back.
+    const out = await mkdtemp(path.join(tmpdir(), 'quillbrook-copy-'));
+    let asked;
+    await page.route('**/api/host/dialog_save', (route) => {
+      asked = route.request().postDataJSON();
+      return route.fulfill({ contentType: 'application/json', body: JSON.stringify(path.join(out, 'my copy')) });
+    });
+    await drawer.getByRole('button', { name: 'Export copy' }).click();
+    await drawer.getByText(`Exported to ${path.join(out, 'my copy.pdf')}`).waitFor();
+    assert.equal(asked.title, 'Export decrypted copy');
+    assert.deepEqual(asked.filters, [{ name: 'PDF file', extensions: ['pdf'] }]);
+    assert.deepEqual(await readFile(path.join(out, 'my copy.pdf')), pdfBytes);
+    await rm(out, { recursive: true, force: true });
+
+    await drawer.getByRole('button', { name: 'Delete' }).click();
+    const confirm = page.getByRole('dialog', { name: 'Delete document?' });
+    await confirm.getByText('“Knee MRI report 2019” and its encrypted file will be permanently removed', { exact: false }).waitFor();
+    await confirm.getByRole('button', { name: 'Delete' }).click();
+    await drawer.waitFor({ state: 'detached' });
+    const left = await ok(server, 'list_documents', { filter: {} });
+    assert.equal(left.some((document) => document.id === ids['Knee MRI report']), false);
+    await page.close();
+  });
+
+  test('pinning from the list puts a tile among the featured documents', async () => {
+    const page = await openFrame();
+    const featured = page.getByTestId('card-featured');
+    assert.equal(await featured.getByTestId('featured-tile').count(), 0);
+    await page.getByRole('button', { name: 'Pin to featured: Buddy letter' }).click();
+    await featured.getByTestId('featured-tile').filter({ hasText: 'Buddy letter' }).locator('img').waitFor();
+    assert.deepEqual(await ok(server, 'toggle_featured_document', { id: ids['Buddy letter'] }), []);
+    await ok(server, 'toggle_featured_document', { id: ids['Buddy letter'] });
+    await page.close();
+  });
+
+  test('a card moved with the keyboard keeps its new place after a reload', async () => {
+    const page = await openFrame();
+    const order = () => page.locator('.card-grid > section').evaluateAll((cards) => cards.map((card) => card.dataset.testid));
+    const before = await order();
+    assert.deepEqual(before, [
+      'card-featured',
+      'card-documents',
+      'card-deadlines',
+      'card-appointments',
+      'card-getRecords',
+      'card-timeline',
+      'card-recordRequests',
+    ]);
+    await page.getByRole('button', { name: 'Edit page' }).click();
+    const handle = page.getByRole('button', { name: 'Drag to move: Get your records' });
+    await handle.focus();
+    // The sortable library moves one step per key and measures in between.
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('ArrowUp');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(300);
+    const moved = await order();
+    assert.ok(moved.indexOf('card-getRecords') < before.indexOf('card-getRecords'), moved.join(' '));
+    await page.getByRole('button', { name: 'Done' }).click();
+    await page.reload();
+    await waitForPhase(page, 'unlocked');
+    assert.deepEqual(await order(), moved);
+    await page.evaluate(() => localStorage.removeItem('corvane.dashboard.layout.v1'));
+    await page.close();
+  });
+});

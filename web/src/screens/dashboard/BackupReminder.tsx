@@ -1,0 +1,79 @@
+import { useState } from 'react';
+import { toCommandError } from '../../lib/bridge';
+import { backupReminder } from '../../lib/gettingStarted';
+import { useTransientMessage } from '../../lib/hooks';
+import { useFrame } from '../../shell/frame';
+import { Button, ErrorBox } from '../../ui';
+import { call, hostCall } from '../../lib/bridge';
+import { todayKey } from '../../lib/dates';
+
+// TEMPORARY until the Settings screens' export-backup flow is on main.
+async function exportBackup(): Promise<string | null> {
+  const answer = await hostCall('dialog_save', {
+    title: 'Export encrypted backup',
+    defaultPath: `quillbrook-backup-${todayKey()}.quillbrook`,
+    filters: [{ name: 'Quillbrook backup', extensions: ['quillbrook'] }],
+  });
+  const path = typeof answer === 'string' ? answer : null;
+  if (path === null) return null;
+  await call('create_backup', { destPath: path });
+  return path;
+}
+
+/** How long the "Backup saved to …" line stays. */
+const SAVED_MS = 8000;
+
+/** Nudges towards a backup while the vault holds documents and has none, or only an old one. */
+export function BackupReminder({ documents, lastBackupAt }: { documents: number; lastBackupAt: string | null }) {
+  const frame = useFrame();
+  // "Later" lasts until the next unlock, which mounts a new main frame.
+  const [later, setLater] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [saved, showSaved] = useTransientMessage(SAVED_MS);
+  const text = backupReminder(documents, lastBackupAt, new Date());
+
+  async function backUp() {
+    setBusy(true);
+    setError(null);
+    try {
+      const path = await exportBackup();
+      if (path !== null) {
+        showSaved(`Backup saved to ${path}. Copy it somewhere safe.`);
+        frame.changed();
+      }
+    } catch (reason) {
+      setError(toCommandError(reason).message);
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  if (saved) {
+    return (
+      <p className="strip success-line" role="status">
+        {saved}
+      </p>
+    );
+  }
+  if (later || text === null) return null;
+  return (
+    <section
+      className="strip backup-reminder"
+      aria-label="Backup reminder"
+      title="One encrypted file protects everything. There is no password recovery, and right now this computer holds the only copy."
+      data-testid="backup-reminder"
+    >
+      <div className="strip-line">
+        <p>{text}</p>
+        <Button variant="primary" disabled={busy} onClick={() => void backUp()}>
+          {busy ? 'Backing up…' : 'Back up now'}
+        </Button>
+        <Button variant="quiet" onClick={() => setLater(true)}>
+          Later
+        </Button>
+      </div>
+      <ErrorBox message={error} />
+    </section>
+  );
+}
