@@ -6,15 +6,9 @@ import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { command, launchBrowser, startServer, useBuiltInterface } from './harness.mjs';
+import { startWithVault } from './harness.mjs';
 import { samplePdf, samplePng, sampleFile } from './samples.mjs';
-import { PASSWORD, screenshot, waitForPhase } from './steps.mjs';
-
-async function ok(server, name, args) {
-  const reply = await command(server, name, args);
-  assert.equal(reply.status, 200, `${name}: ${JSON.stringify(reply.body)}`);
-  return reply.body;
-}
+import { screenshot, waitForPhase } from './steps.mjs';
 
 /** Waits until the list is sorted by the column, in the direction its heading shows ("▴" or "▾"). */
 async function sortedBy(page, label, mark) {
@@ -25,18 +19,14 @@ async function sortedBy(page, label, mark) {
 const titles = (page) => page.getByTestId('document-row').locator('.doc-title').allTextContents();
 
 describe('documents', () => {
-  let server;
-  let browser;
+  let vault;
   let files;
   const pdfBytes = samplePdf(3);
   const pngBytes = samplePng();
   const ids = {};
 
   before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-    await useBuiltInterface(browser.context, server);
-    await ok(server, 'setup', { password: PASSWORD });
+    vault = await startWithVault({ open: false });
     files = await mkdtemp(path.join(tmpdir(), 'quillbrook-docs-'));
     const imported = [
       ['Knee MRI report', 'knee-mri.pdf', pdfBytes, 'VA Medical Records', ['Financial'], ['knee']],
@@ -44,7 +34,7 @@ describe('documents', () => {
     ];
     for (const [title, name, bytes, category, extraCategories, tags] of imported) {
       const srcPath = await sampleFile(files, name, bytes);
-      ids[title] = (await ok(server, 'import_document', { srcPath, new: { title, category, extraCategories, tags } })).id;
+      ids[title] = (await vault.command('import_document', { srcPath, new: { title, category, extraCategories, tags } })).id;
     }
     const created = [
       ['Award letter', 'VA Decision Letters', '2021-03-04', ['award']],
@@ -52,20 +42,17 @@ describe('documents', () => {
       ['Claim receipt', 'Claim Correspondence', null, []],
     ];
     for (const [title, category, docDate, tags] of created) {
-      ids[title] = (await ok(server, 'create_document', { new: { title, category, docDate, tags } })).id;
+      ids[title] = (await vault.command('create_document', { new: { title, category, docDate, tags } })).id;
     }
   });
 
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    await vault?.stop();
     if (files) await rm(files, { recursive: true, force: true });
   });
 
   async function openFrame() {
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await waitForPhase(page, 'unlocked');
+    const page = await vault.openPage();
     await page.getByTestId('document-row').first().waitFor();
     return page;
   }
@@ -119,16 +106,16 @@ describe('documents', () => {
     await dialog.getByLabel('Tags').fill('appeal, knee');
     await dialog.getByRole('button', { name: 'Add tags' }).click();
     await dialog.waitFor({ state: 'detached' });
-    assert.deepEqual((await ok(server, 'get_document', { id: ids['Award letter'] })).tags, ['appeal', 'award', 'knee']);
-    assert.deepEqual((await ok(server, 'get_document', { id: ids['Buddy letter'] })).tags, ['appeal', 'knee', 'statement']);
-    assert.deepEqual((await ok(server, 'get_document', { id: ids['Claim receipt'] })).tags, ['appeal', 'knee']);
+    assert.deepEqual((await vault.command('get_document', { id: ids['Award letter'] })).tags, ['appeal', 'award', 'knee']);
+    assert.deepEqual((await vault.command('get_document', { id: ids['Buddy letter'] })).tags, ['appeal', 'knee', 'statement']);
+    assert.deepEqual((await vault.command('get_document', { id: ids['Claim receipt'] })).tags, ['appeal', 'knee']);
 
     // Ctrl+A takes every row; the export writes the two that have files.
     await page.locator('body').click({ position: { x: 5, y: 5 } });
     await page.keyboard.press('Control+A');
     await bar.getByText('5 selected').waitFor();
     const out = await mkdtemp(path.join(tmpdir(), 'quillbrook-export-'));
-    await page.route('**/api/host/dialog_open', (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(out) }));
+    vault.dialogs.folder(out);
     await bar.getByRole('button', { name: 'Export copies' }).click();
     await page.getByText('Exported 2 files').waitFor();
     assert.deepEqual((await readdir(out)).sort(), ['buddy.png', 'knee-mri.pdf']);
@@ -146,7 +133,8 @@ describe('documents', () => {
     await confirm.getByText('They will be permanently removed from the vault.', { exact: false }).waitFor();
     await confirm.getByRole('button', { name: 'Delete' }).click();
     await page.getByText('Deleted 2 documents').waitFor();
-    assert.equal(await ok(server, 'document_count', {}), 3);
+    assert.equal(await vault.command('document_count', {}), 3);
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 3);
     assert.deepEqual(await titles(page), ['Award letter', 'Buddy letter', 'Knee MRI report']);
     await page.close();
   });
@@ -168,7 +156,7 @@ describe('documents', () => {
     // The drawer's heading follows the stored document once both commands are done.
     await drawer.getByRole('heading', { name: 'Knee MRI report 2019' }).waitFor();
     assert.equal(await drawer.getByRole('button', { name: /^Save/ }).count(), 0);
-    const saved = await ok(server, 'get_document', { id: ids['Knee MRI report'] });
+    const saved = await vault.command('get_document', { id: ids['Knee MRI report'] });
     assert.equal(saved.title, 'Knee MRI report 2019');
     assert.equal(saved.notes, 'From the VA clinic');
     assert.deepEqual(saved.tags, ['knee', 'mri']);
@@ -176,15 +164,14 @@ describe('documents', () => {
 
     // The user removed the extension in the save dialog; it is put back.
     const out = await mkdtemp(path.join(tmpdir(), 'quillbrook-copy-'));
-    let asked;
-    await page.route('**/api/host/dialog_save', (route) => {
-      asked = route.request().postDataJSON();
-      return route.fulfill({ contentType: 'application/json', body: JSON.stringify(path.join(out, 'my copy')) });
-    });
+    vault.dialogs.save(path.join(out, 'my copy'));
     await drawer.getByRole('button', { name: 'Export copy' }).click();
     await drawer.getByText(`Exported to ${path.join(out, 'my copy.pdf')}`).waitFor();
-    assert.equal(asked.title, 'Export decrypted copy');
-    assert.deepEqual(asked.filters, [{ name: 'PDF file', extensions: ['pdf'] }]);
+    const asked = vault.dialogs.asked.at(-1);
+    assert.equal(asked.operation, 'dialog_save');
+    assert.equal(asked.args.title, 'Export decrypted copy');
+    assert.equal(asked.args.defaultPath, 'knee-mri.pdf');
+    assert.deepEqual(asked.args.filters, [{ name: 'PDF file', extensions: ['pdf'] }]);
     assert.deepEqual(await readFile(path.join(out, 'my copy.pdf')), pdfBytes);
     await rm(out, { recursive: true, force: true });
 
@@ -193,7 +180,7 @@ describe('documents', () => {
     await confirm.getByText('“Knee MRI report 2019” and its encrypted file will be permanently removed', { exact: false }).waitFor();
     await confirm.getByRole('button', { name: 'Delete' }).click();
     await drawer.waitFor({ state: 'detached' });
-    const left = await ok(server, 'list_documents', { filter: {} });
+    const left = await vault.command('list_documents', { filter: {} });
     assert.equal(left.some((document) => document.id === ids['Knee MRI report']), false);
     await page.close();
   });
@@ -204,8 +191,8 @@ describe('documents', () => {
     assert.equal(await featured.getByTestId('featured-tile').count(), 0);
     await page.getByRole('button', { name: 'Pin to featured: Buddy letter' }).click();
     await featured.getByTestId('featured-tile').filter({ hasText: 'Buddy letter' }).locator('img').waitFor();
-    assert.deepEqual(await ok(server, 'toggle_featured_document', { id: ids['Buddy letter'] }), []);
-    await ok(server, 'toggle_featured_document', { id: ids['Buddy letter'] });
+    assert.deepEqual(await vault.command('toggle_featured_document', { id: ids['Buddy letter'] }), []);
+    await vault.command('toggle_featured_document', { id: ids['Buddy letter'] });
     await page.close();
   });
 
@@ -225,20 +212,41 @@ describe('documents', () => {
     await page.getByRole('button', { name: 'Edit page' }).click();
     const handle = page.getByRole('button', { name: 'Drag to move: Get your records' });
     await handle.focus();
-    // The sortable library moves one step per key and measures in between.
+    // The sortable library measures the cards after pick-up; its spoken announcements
+    // say when a step has been taken, so the test waits for them rather than for a time.
+    const spoken = () => page.locator('[id^="DndLiveRegion"]').textContent();
     await page.keyboard.press('Space');
-    await page.waitForTimeout(300);
-    await page.keyboard.press('ArrowUp');
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => /Picked up|is over/.test(document.querySelector('[id^="DndLiveRegion"]')?.textContent ?? ''));
+    for (let tries = 0; tries < 10 && !/is over (?!Get your records)/.test(await spoken()); tries += 1) {
+      await page.keyboard.press('ArrowUp');
+      await page.waitForTimeout(300);
+    }
     await page.keyboard.press('Space');
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => /was dropped/.test(document.querySelector('[id^="DndLiveRegion"]')?.textContent ?? ''));
     const moved = await order();
-    assert.ok(moved.indexOf('card-getRecords') < before.indexOf('card-getRecords'), moved.join(' '));
+    assert.ok(moved.indexOf('card-getRecords') < before.indexOf('card-getRecords'), `${moved.join(' ')} ${await spoken()}`);
     await page.getByRole('button', { name: 'Done' }).click();
     await page.reload();
     await waitForPhase(page, 'unlocked');
     assert.deepEqual(await order(), moved);
     await page.evaluate(() => localStorage.removeItem('corvane.dashboard.layout.v1'));
+    await page.close();
+  });
+
+  test('the checklist counts the steps and "Back up now" writes a backup', async () => {
+    const page = await vault.openPage();
+    await page.getByText('Getting started · 1/5 · next: Add a claimed condition').waitFor();
+    const reminder = page.getByTestId('backup-reminder');
+    await reminder.getByText("You haven't backed up your vault yet.").waitFor();
+    const out = await mkdtemp(path.join(tmpdir(), 'quillbrook-backup-'));
+    const file = path.join(out, 'vault.quillbrook');
+    vault.dialogs.save(file);
+    await reminder.getByRole('button', { name: 'Back up now' }).click();
+    await page.getByText(`Backup saved to ${file}. Copy it somewhere safe.`).waitFor();
+    assert.equal(vault.dialogs.asked.at(-1).args.title, 'Export encrypted backup');
+    assert.equal((await readFile(file)).subarray(0, 7).toString('latin1'), 'CORVANE');
+    await page.getByText('Getting started · 2/5 · next: Add a claimed condition').waitFor();
+    await rm(out, { recursive: true, force: true });
     await page.close();
   });
 });

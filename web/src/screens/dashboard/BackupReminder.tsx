@@ -4,7 +4,7 @@ import { backupReminder } from '../../lib/gettingStarted';
 import { useTransientMessage } from '../../lib/hooks';
 import { useFrame } from '../../shell/frame';
 import { Button, ErrorBox } from '../../ui';
-import { call, hostCall } from '../../lib/bridge';
+import { call, hostCall } from '../../lib/commands';
 import { todayKey } from '../../lib/dates';
 
 // TEMPORARY until the Settings screens' export-backup flow is on main.

@@ -1,5 +1,6 @@
 import { useId, useState } from 'react';
-import { hostCall, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { hostCall } from '../../lib/commands';
 import { RECORD_SOURCES } from '../../lib/config';
 import { ErrorBox } from '../../ui';
 import './getRecords.css';

@@ -1,9 +1,5 @@
-import { useEffect, useState } from 'react';
-import { call } from '../../lib/bridge';
-import { documentCount } from '../../lib/documents';
+import { useCommand } from '../../lib/data';
 import type { VaultFacts } from '../../lib/gettingStarted';
-import type { Settings } from '../../lib/vault';
-import { useFrame } from '../../shell/frame';
 
 /**
  * What the checklist and the backup reminder look at, re-read after every
@@ -11,32 +7,18 @@ import { useFrame } from '../../shell/frame';
  * hidden (null) rather than guess.
  */
 export function useVaultFacts(): VaultFacts | null {
-  const { refresh } = useFrame();
-  const [facts, setFacts] = useState<VaultFacts | null>(null);
-
-  useEffect(() => {
-    let current = true;
-    Promise.all([
-      documentCount(),
-      call<{ vaRating: number | null }[]>('list_conditions'),
-      call<unknown[]>('list_symptom_entries', { filter: {} }),
-      call<Settings>('get_settings'),
-    ]).then(
-      ([documents, conditions, entries, settings]) =>
-        current &&
-        setFacts({
-          documents,
-          conditions: conditions.length,
-          journalEntries: entries.length,
-          rated: conditions.some((condition) => condition.vaRating !== null),
-          lastBackupAt: settings.lastBackupAt,
-        }),
-      () => current && setFacts(null),
-    );
-    return () => {
-      current = false;
-    };
-  }, [refresh]);
-
-  return facts;
+  const documents = useCommand('document_count', {});
+  const conditions = useCommand('list_conditions', {});
+  const entries = useCommand('list_symptom_entries', { filter: {} });
+  const settings = useCommand('get_settings', {});
+  if (documents.data === undefined || conditions.data === undefined || entries.data === undefined || settings.data === undefined) {
+    return null;
+  }
+  return {
+    documents: documents.data,
+    conditions: conditions.data.length,
+    journalEntries: entries.data.length,
+    rated: conditions.data.some((condition) => condition.vaRating !== null),
+    lastBackupAt: settings.data.lastBackupAt,
+  };
 }

@@ -1,5 +1,6 @@
 import { useEffect, useState, type MouseEvent } from 'react';
-import { call, hostCall, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { call, hostCall } from '../../lib/commands';
 import { DEFAULT_SORT, nextSort } from '../../lib/documentList';
 import { useTransientMessage } from '../../lib/hooks';
 import { isMac } from '../../lib/platform';
@@ -77,7 +78,7 @@ export function AllDocumentsCard() {
   async function onExport() {
     setActionError(null);
     try {
-      const folder = await hostCall<string | null>('dialog_open', { title: 'Export to folder', directory: true, multiple: false });
+      const folder = await hostCall('dialog_open', { title: 'Export to folder', directory: true, multiple: false });
       const destDir = Array.isArray(folder) ? folder[0] : folder;
       if (typeof destDir !== 'string' || destDir === '') return;
       showResult(await exportCopies(selectedIds, destDir));

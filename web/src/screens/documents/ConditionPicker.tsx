@@ -1,12 +1,8 @@
-import { useEffect, useState } from 'react';
-import { call, toCommandError } from '../../lib/bridge';
+import { useState } from 'react';
+import { toCommandError } from '../../lib/bridge';
+import { call } from '../../lib/commands';
+import { useCommand, useRecordsChanged } from '../../lib/data';
 import { Button, ErrorBox, SelectField, TextField } from '../../ui';
-
-interface Condition {
-  id: number;
-  name: string;
-  isServiceConnected: boolean;
-}
 
 const ADD_NEW = 'add-new';
 
@@ -18,27 +14,18 @@ interface ConditionPickerProps {
 
 /** "Related condition": a claimed condition, none, or a new one added on the spot. */
 export function ConditionPicker({ value, onChange, hint }: ConditionPickerProps) {
-  const [conditions, setConditions] = useState<Condition[]>([]);
+  const conditions = useCommand('list_conditions', {}).data ?? [];
   const [adding, setAdding] = useState(false);
   const [name, setName] = useState('');
   const [error, setError] = useState<string | null>(null);
+  const changed = useRecordsChanged();
 
-  useEffect(() => {
-    let current = true;
-    call<Condition[]>('list_conditions').then(
-      (found) => current && setConditions(found),
-      () => undefined,
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
 
   async function add() {
     setError(null);
     try {
-      const made = await call<Condition>('create_condition', { name: name.trim(), isServiceConnected: false });
-      setConditions((list) => (list.some((entry) => entry.id === made.id) ? list : [...list, made]));
+      const made = await call('create_condition', { name: name.trim(), isServiceConnected: false });
+      changed();
       onChange(made.id);
       setAdding(false);
       setName('');

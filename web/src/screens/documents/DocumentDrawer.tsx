@@ -1,7 +1,5 @@
-import { useEffect, useState } from 'react';
-import { call, toCommandError } from '../../lib/bridge';
+import { useCommand } from '../../lib/data';
 import { fileLine } from '../../lib/fileSize';
-import type { DocumentRecord } from '../../lib/records';
 import { useFrame } from '../../shell/frame';
 import { ErrorBox, SidePanel } from '../../ui';
 import { DocumentForm } from './DocumentForm';
@@ -12,24 +10,12 @@ import './drawer.css';
 /** The panel for one document, opened from anywhere a document is chosen. */
 export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => void }) {
   const frame = useFrame();
-  const [document, setDocument] = useState<DocumentRecord | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const loaded = useCommand('get_document', { id });
+  const document = loaded.data ?? null;
+  const error = loaded.error?.message ?? null;
 
-  useEffect(() => {
-    let current = true;
-    call<DocumentRecord>('get_document', { id }).then(
-      (found) => current && setDocument(found),
-      (reason: unknown) => current && setError(toCommandError(reason).message),
-    );
-    return () => {
-      current = false;
-    };
-  }, [id]);
-
-  function changed(next: DocumentRecord) {
-    setDocument(next);
-    frame.changed();
-  }
+  // The drawer's own changes reload every view of the document, this one included.
+  const changed = () => frame.changed();
 
   return (
     <SidePanel title={document?.title ?? 'Document'} onClose={onClose} closeLabel="Close details" wide testId="drawer">

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
-import { call, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { formatDateTime } from '../../lib/dates';
 import type { DocumentRecord } from '../../lib/records';
 import { Button, ErrorBox, TextAreaField, TextField } from '../../ui';
@@ -19,7 +20,9 @@ export function DocumentForm({ document, onSaved }: DocumentFormProps) {
   const [error, setError] = useState<string | null>(null);
   const dirty = !sameDraft(draft, draftOf(document));
 
-  useEffect(() => setDraft(draftOf(document)), [document]);
+  // A reload that leaves the stored fields as they were (a favourite toggled) keeps the user's edits.
+  const stored = JSON.stringify(draftOf(document));
+  useEffect(() => setDraft(JSON.parse(stored) as Draft), [stored]);
 
   const edit = (change: Partial<Draft>) => setDraft((previous) => ({ ...previous, ...change }));
 
@@ -29,7 +32,7 @@ export function DocumentForm({ document, onSaved }: DocumentFormProps) {
     try {
       await call('update_document', { id: document.id, patch: patchOf(draft) });
       await call('set_document_tags', { id: document.id, tags: tagsOf(draft) });
-      onSaved(await call<DocumentRecord>('get_document', { id: document.id }));
+      onSaved(await call('get_document', { id: document.id }));
     } catch (reason) {
       setError(toCommandError(reason).message);
     } finally {

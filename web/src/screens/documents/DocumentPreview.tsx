@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { call } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { drawPage, openPdf } from '../../lib/pdf';
 import type { DocumentRecord } from '../../lib/records';
 
@@ -21,7 +21,7 @@ export function useDecryptedUrl(id: number, mime: string): string | null | 'fail
   useEffect(() => {
     let current = true;
     let made: string | null = null;
-    call<Uint8Array>('read_document_blob', { id }).then(
+    call('read_document_blob', { id }).then(
       (bytes) => {
         if (!current) return;
         made = URL.createObjectURL(new Blob([bytes as BlobPart], { type: mime }));
@@ -56,7 +56,7 @@ function PdfPreview({ id }: { id: number }) {
     const width = box.clientWidth;
     const ratio = window.devicePixelRatio || 1;
     (async () => {
-      const pdf = await openPdf(await call<Uint8Array>('read_document_blob', { id }));
+      const pdf = await openPdf(await call('read_document_blob', { id }));
       try {
         for (let number = 1; number <= Math.min(PDF_PAGES, pdf.numPages) && current; number += 1) {
           const canvas = await drawPage(pdf, number, width, ratio);

@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { call, hostCall, toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../lib/bridge';
+import { call, hostCall } from '../../lib/commands';
 import { exportDialog, extensionOf, withExtension } from '../../lib/exportName';
 import { useTransientMessage } from '../../lib/hooks';
 import type { DocumentRecord } from '../../lib/records';
@@ -21,7 +22,7 @@ export function DrawerActions({ document, onChanged, onDeleted }: DrawerActionsP
   async function toggleFavorite() {
     setError(null);
     try {
-      onChanged(await call<DocumentRecord>('update_document', { id: document.id, patch: { isFavorite: !document.isFavorite } }));
+      onChanged(await call('update_document', { id: document.id, patch: { isFavorite: !document.isFavorite } }));
     } catch (reason) {
       setError(toCommandError(reason).message);
     }
@@ -31,7 +32,7 @@ export function DrawerActions({ document, onChanged, onDeleted }: DrawerActionsP
     setError(null);
     try {
       const options = exportDialog(document.originalFilename, document.title);
-      const chosen = await hostCall<string | null>('dialog_save', { ...options });
+      const chosen = await hostCall('dialog_save', { ...options });
       if (typeof chosen !== 'string' || chosen === '') return;
       const destPath = withExtension(chosen, extensionOf(options.defaultPath));
       await call('export_document', { id: document.id, destPath });

@@ -1,6 +1,6 @@
-import { useEffect, useState } from 'react';
-import { call, toCommandError } from '../../lib/bridge';
-import type { DocumentRecord } from '../../lib/records';
+import { toCommandError } from '../../lib/bridge';
+import { call } from '../../lib/commands';
+import { useCommand } from '../../lib/data';
 import { useFrame } from '../../shell/frame';
 import { ErrorBox } from '../../ui';
 import { Thumbnail } from './Thumbnail';
@@ -12,23 +12,8 @@ const MAX_FEATURED = 12;
 /** The pinned documents as tiles; a click opens one in the drawer. */
 export function FeaturedCard() {
   const frame = useFrame();
-  const [documents, setDocuments] = useState<DocumentRecord[]>([]);
-  const [error, setError] = useState<string | null>(null);
-
-  useEffect(() => {
-    let current = true;
-    call<DocumentRecord[]>('list_featured_documents').then(
-      (found) => {
-        if (!current) return;
-        setDocuments(found);
-        setError(null);
-      },
-      (reason: unknown) => current && setError(toCommandError(reason).message),
-    );
-    return () => {
-      current = false;
-    };
-  }, [frame.refresh]);
+  const featured = useCommand('list_featured_documents', {});
+  const documents = featured.data ?? [];
 
   async function unpin(id: number) {
     try {
@@ -41,7 +26,7 @@ export function FeaturedCard() {
 
   return (
     <>
-      <ErrorBox message={error} />
+      <ErrorBox message={featured.error?.message} />
       <ul className="featured-tiles" data-testid="featured-tiles">
         {documents.map((document) => (
           <li key={document.id} className="featured-tile" data-testid="featured-tile">

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { call } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { drawPage, openPdf } from '../../lib/pdf';
 import type { DocumentRecord } from '../../lib/records';
 import { useDecryptedUrl } from './DocumentPreview';
@@ -41,7 +41,7 @@ function PdfThumbnail({ id }: { id: number }) {
     let current = true;
     const box = holder.current;
     (async () => {
-      const pdf = await openPdf(await call<Uint8Array>('read_document_blob', { id }));
+      const pdf = await openPdf(await call('read_document_blob', { id }));
       try {
         const canvas = await drawPage(pdf, 1, THUMB_WIDTH, window.devicePixelRatio || 1);
         if (current && box) box.replaceChildren(canvas);

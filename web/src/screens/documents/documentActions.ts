@@ -1,14 +1,13 @@
 // What the selection bar and the drawer do with documents, one command at a
 // time so a failure names how far the work got.
-import { call } from '../../lib/bridge';
+import { call } from '../../lib/commands';
 import { plural } from '../../lib/dates';
 import { unionTags } from '../../lib/documentList';
-import type { DocumentRecord } from '../../lib/records';
 
 /** Adds the names to each document's own tags. Stops at the first failure (earlier documents keep their new tags). */
 export async function addTags(ids: readonly number[], names: readonly string[]): Promise<void> {
   for (const id of ids) {
-    const document = await call<DocumentRecord>('get_document', { id });
+    const document = await call('get_document', { id });
     await call('set_document_tags', { id, tags: unionTags(document.tags, names) });
   }
 }
@@ -28,7 +27,7 @@ export async function deleteDocuments(ids: readonly number[]): Promise<string> {
 }
 
 export async function exportCopies(ids: readonly number[], destDir: string): Promise<string> {
-  const written = await call<string[]>('export_documents', { ids, destDir });
+  const written = await call('export_documents', { ids: [...ids], destDir });
   return `Exported ${plural(Array.isArray(written) ? written.length : 0, 'file')}`;
 }
 
