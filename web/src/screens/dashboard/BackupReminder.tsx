@@ -4,21 +4,7 @@ import { backupReminder } from '../../lib/gettingStarted';
 import { useTransientMessage } from '../../lib/hooks';
 import { useFrame } from '../../shell/frame';
 import { Button, ErrorBox } from '../../ui';
-import { call, hostCall } from '../../lib/commands';
-import { todayKey } from '../../lib/dates';
-
-// TEMPORARY until the Settings screens' export-backup flow is on main.
-async function exportBackup(): Promise<string | null> {
-  const answer = await hostCall('dialog_save', {
-    title: 'Export encrypted backup',
-    defaultPath: `quillbrook-backup-${todayKey()}.quillbrook`,
-    filters: [{ name: 'Quillbrook backup', extensions: ['quillbrook'] }],
-  });
-  const path = typeof answer === 'string' ? answer : null;
-  if (path === null) return null;
-  await call('create_backup', { destPath: path });
-  return path;
-}
+import { exportBackup } from '../settings/backup/exportBackup';
 
 /** How long the "Backup saved to …" line stays. */
 const SAVED_MS = 8000;
