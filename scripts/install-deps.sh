@@ -15,7 +15,7 @@ debs=(
   libtesseract-dev libleptonica-dev tesseract-ocr-eng
   xdg-utils xvfb xauth
   chromium minisign
-  poppler-utils
+  poppler-utils zbar-tools
 )
 
 missing=()

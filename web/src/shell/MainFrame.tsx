@@ -133,6 +133,8 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
       case 'conditions':
       case 'settings':
         return setPanel({ name: action.id });
+      case 'phone':
+        return setPanel({ name: 'settings', section: 'phone' });
       case 'lock':
         return onLock();
     }

@@ -7,6 +7,8 @@ export interface PanelRequest {
   name: PanelName;
   /** Appointments only: open straight into a new appointment. */
   newAppointment?: boolean;
+  /** Settings only: the section to bring into view. */
+  section?: 'phone';
 }
 
 /** What the main frame offers every screen inside it. */

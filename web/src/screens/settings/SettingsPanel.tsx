@@ -8,15 +8,16 @@ import { BackupSection } from './backup/BackupSection';
 import { EraseSection } from './EraseSection';
 import { PanelMessagesContext, usePanelMessageState, usePanelReads } from './panelState';
 import { PasswordSection } from './PasswordSection';
+import { PhoneSyncSection } from './phone/PhoneSyncSection';
 import { RemovalPanel } from './removal/RemovalPanel';
 import { SignInSection } from './SignInSection';
 import './settings.css';
 
 /**
  * Content of the "Settings" panel. Each section is its own component; a new
- * one slots into the list below.
+ * one slots into the list below. `section` names one to bring into view.
  */
-export function SettingsPanel() {
+export function SettingsPanel({ section }: { section?: 'phone' | undefined }) {
   const frame = useFrame();
   const { reads, put, rereadLastBackup } = usePanelReads();
   const messages = usePanelMessageState();
@@ -37,6 +38,7 @@ export function SettingsPanel() {
           setAutoBackupDir={(dir) => put('autoBackupDir', dir)}
           onRestored={frame.restored}
         />
+        <PhoneSyncSection focused={section === 'phone'} />
         <AutoLockSection minutes={frame.settings.autoLockMinutes} onChanged={frame.autoLockChanged} />
         <SignInSection />
         <PasswordSection onChanged={rereadLastBackup} />

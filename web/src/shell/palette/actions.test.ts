@@ -5,7 +5,7 @@ const ids = (text: string) => matchingActions(text).map((action) => action.id);
 
 describe('palette filter', () => {
   it.each([
-    ['', ['import', 'export', 'handoff', 'journal', 'appointments', 'conditions', 'settings', 'lock']],
+    ['', ['import', 'export', 'handoff', 'journal', 'appointments', 'conditions', 'settings', 'phone', 'lock']],
     ['LOCK', ['lock']],
     ['c&p', ['appointments']],
     ['touch id', ['settings']],
@@ -14,6 +14,8 @@ describe('palette filter', () => {
     ['files', ['import', 'export']],
     ['pay', ['conditions']],
     ['vso', ['handoff']],
+    ['QR', ['phone']],
+    ['mobile', ['phone']],
     ['zzz', []],
   ])('%j matches %j', (text, expected) => {
     expect(ids(text)).toEqual(expected);

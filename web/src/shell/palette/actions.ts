@@ -8,6 +8,7 @@ export type PaletteActionId =
   | 'appointments'
   | 'conditions'
   | 'settings'
+  | 'phone'
   | 'lock';
 
 export interface PaletteAction {
@@ -30,6 +31,7 @@ export const PALETTE_ACTIONS: readonly PaletteAction[] = [
     hint: null,
     keywords: 'preferences, backup, about, update, touch id, biometric, fingerprint',
   },
+  { id: 'phone', label: 'Sync with phone', hint: 'Settings', keywords: 'phone mobile sync pair qr' },
   { id: 'lock', label: 'Lock vault', hint: null, keywords: 'sign out close secure' },
 ];
 
