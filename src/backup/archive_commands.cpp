@@ -1,6 +1,7 @@
 // create_backup, verify_backup and restore_backup. The archive is copied
 // outside the AppState lock; only the checkpoint before it and the
 // last_backup_at stamp after it take the lock.
+#include "app/destination_check.hpp"
 #include "app/registrations.hpp"
 #include "app/time_text.hpp"
 #include "backup/archive_writer.hpp"
@@ -17,7 +18,9 @@ Reply create_backup(CommandContext& c) {
   if (!state.vault_dir) return AppError::internal("Data dir unknown.");
   const std::filesystem::path dir = *state.vault_dir;
   c.held->unlock();
-  QB_TRY(write_backup_archive(dir, c.args.str("destPath")));
+  const std::filesystem::path dest = c.args.str("destPath");
+  QB_TRY(check_destination(dir, dest));
+  QB_TRY(write_backup_archive(dir, dest));
   c.held->lock();
   if (!state.unlocked()) return Json(nullptr);
   return to_reply(set_meta(*state.connection, "last_backup_at", utc_timestamp_now()));

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "app/source_file.hpp"
 #include "app/text_util.hpp"
 #include "backup/archive_format.hpp"
 
@@ -23,8 +24,7 @@ T get_le(const std::uint8_t* p) {
 }  // namespace
 
 Result<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path) {
-  FileHandle file = FileHandle::open(path, O_RDONLY);
-  if (!file.valid()) return AppError::io(errno_text(errno));
+  QB_ASSIGN(FileHandle file, open_source_file(path, "File error: "));
   const long long size = file.size();
   if (size < 0) return AppError::io(errno_text(errno));
   return ArchiveReader(std::move(file), static_cast<std::uint64_t>(size));

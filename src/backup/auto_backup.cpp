@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/destination_check.hpp"
 #include "app/text_util.hpp"
 #include "app/time_text.hpp"
 #include "backup/archive_writer.hpp"
@@ -48,13 +49,16 @@ void apply_retention(const fs::path& dest) {
 void copy_to_destination(fs::path dest, std::string final_name, fs::path staging, fs::path vault_dir,
                          std::string at) {
   std::error_code ec;
-  fs::create_directories(dest, ec);
+  Status allowed = check_destination(vault_dir, dest);
+  if (allowed.ok()) fs::create_directories(dest, ec);
   const fs::path tmp = dest / (final_name + ".tmp");
-  if (!ec) fs::copy_file(staging, tmp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(tmp, dest / final_name, ec);
+  if (allowed.ok() && !ec) fs::copy_file(staging, tmp, fs::copy_options::overwrite_existing, ec);
+  if (allowed.ok() && !ec) fs::rename(tmp, dest / final_name, ec);
   std::error_code ignored;
   fs::remove(staging, ignored);
-  if (ec) {
+  if (!allowed.ok()) {
+    (void)write_auto_backup_status(vault_dir, false, at, allowed.error().message);
+  } else if (ec) {
     (void)write_auto_backup_status(vault_dir, false, at, ec.message());
   } else {
     apply_retention(dest);

@@ -1,4 +1,5 @@
 // Commands for the automatic-backup folder and the last attempt's outcome.
+#include "app/destination_check.hpp"
 #include "app/registrations.hpp"
 #include "app/text_util.hpp"
 #include "backup/auto_backup_status.hpp"
@@ -11,6 +12,14 @@ Result<Json> get_auto_backup_dir(Db& db) {
   QB_ASSIGN(auto dir, get_meta(db, "auto_backup_dir"));
   if (!dir || trim(*dir).empty()) return Json(nullptr);
   return Json(*dir);
+}
+
+// A folder inside the vault is refused as it is chosen; the copy checks again
+// (the setting may predate the check, or the vault may have moved).
+Status set_auto_backup_dir(CommandContext& c) {
+  const std::string dir = trim(c.args.opt_str("dir").value_or(""));
+  if (!dir.empty()) QB_TRY(check_destination(c.svc.state.vault_dir, dir));
+  return set_meta(c.db(), "auto_backup_dir", dir);
 }
 
 Result<Json> get_auto_backup_status(Services& svc) {
@@ -32,9 +41,7 @@ Result<Json> get_auto_backup_status(Services& svc) {
 
 void register_backup_commands(Dispatcher& d) {
   d.add("get_auto_backup_dir", [](CommandContext& c) { return to_reply(get_auto_backup_dir(c.db())); });
-  d.add("set_auto_backup_dir", [](CommandContext& c) {
-    return to_reply(set_meta(c.db(), "auto_backup_dir", trim(c.args.opt_str("dir").value_or(""))));
-  });
+  d.add("set_auto_backup_dir", [](CommandContext& c) { return to_reply(set_auto_backup_dir(c)); });
   d.add("get_auto_backup_status", [](CommandContext& c) { return to_reply(get_auto_backup_status(c.svc)); });
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/app_state.hpp"
 #include "app/file_handle.hpp"
+#include "app/source_file.hpp"
 #include "files/gcm_stream.hpp"
 #include "vault/hex.hpp"
 #include "vault/random.hpp"
@@ -216,13 +217,18 @@ Result<std::string> new_blob_name() {
 }
 
 Result<StoredBlob> store_file(const fs::path& dir, const SecureBytes& key, const fs::path& source) {
-  FileHandle in = FileHandle::open(source, O_RDONLY);
-  if (!in.valid()) return io_error("Couldn't read file: ", errno);
+  QB_ASSIGN(FileHandle in, open_source_file(source, "Couldn't read file: "));
+  const long long source_size = in.size();
+  if (source_size < 0) return io_error("Couldn't read file: ", errno);
   StoredBlob result;
   QB_ASSIGN(auto target, prepare_new_blob(dir, result.stored_path));
+  // Only what the file held when it was opened: a file something keeps
+  // appending to would otherwise be read, and stored, without end.
+  std::uint64_t left = static_cast<std::uint64_t>(source_size);
   auto read_chunk = [&](std::span<std::uint8_t> buf) -> Result<std::size_t> {
-    const long long n = in.read_full(buf);
+    const long long n = in.read_full(buf.first(static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()))));
     if (n < 0) return io_error("Couldn't read file: ", errno);
+    left -= static_cast<std::uint64_t>(n);
     return static_cast<std::size_t>(n);
   };
   QB_ASSIGN(auto size, encrypt_into(target, key, read_chunk, "Encryption failed."));

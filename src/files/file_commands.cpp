@@ -12,7 +12,9 @@
 #include "app/text_util.hpp"
 #include "files/blob_store.hpp"
 #include "files/export_names.hpp"
+#include "app/destination_check.hpp"
 #include "app/file_handle.hpp"
+#include "app/source_file.hpp"
 #include "store/documents_model.hpp"
 #include "store/documents_store.hpp"
 #include "store/featured.hpp"
@@ -95,8 +97,7 @@ Reply read_document_blob(CommandContext& c) {
 Reply read_source_preview(CommandContext& c) {
   auto ctx = files_context(c.svc.state);
   if (!ctx.ok()) return std::move(ctx).error();
-  FileHandle in = FileHandle::open(c.args.str("srcPath"), O_RDONLY);
-  if (!in.valid()) return read_error(errno);
+  QB_ASSIGN(FileHandle in, open_source_file(c.args.str("srcPath"), "Couldn't read file: "));
   const long long size = in.size();
   if (size < 0) return read_error(errno);
   if (static_cast<std::uint64_t>(size) > kPreviewLimit) return AppError::validation("File too large to preview.");
@@ -113,6 +114,7 @@ Reply export_document(CommandContext& c) {
   auto row = row_then_release(c, c.args.i64("id"));
   if (!row.ok()) return std::move(row).error();
   if (row.value().file_blob_path.empty()) return no_stored_file();
+  QB_TRY(check_destination(ctx.value().dir, c.args.str("destPath")));
   return to_reply(decrypt_blob_to_file(ctx.value().dir, row.value().file_blob_path, ctx.value().file_key,
                                        c.args.str("destPath"), "Couldn't write file: "));
 }
@@ -122,6 +124,7 @@ Reply export_documents(CommandContext& c) {
   if (!ctx.ok()) return std::move(ctx).error();
   c.held->unlock();
   const fs::path dest_dir = c.args.str("destDir");
+  QB_TRY(check_destination(ctx.value().dir, dest_dir));
   std::error_code ec;
   fs::create_directories(dest_dir, ec);
   if (ec) return AppError::io(ec.message());

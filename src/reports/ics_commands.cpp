@@ -1,5 +1,6 @@
 // export_appointment_ics: reads the appointment under the lock, then builds
 // and writes the calendar file without holding it.
+#include "app/destination_check.hpp"
 #include "app/paths.hpp"
 #include "app/registrations.hpp"
 #include "app/time_text.hpp"
@@ -20,11 +21,14 @@ AppError ics_write_error(const AppError& e) {
 
 Reply export_appointment_ics(CommandContext& c) {
   auto appt = load_appointment(c.db(), c.args.i64("id"));
+  const std::optional<std::filesystem::path> vault = c.svc.state.vault_dir;
   if (c.held) c.held->unlock();  // the connection is not touched after this
   if (!appt.ok()) return std::move(appt).error();
+  const std::filesystem::path dest = c.args.str("destPath");
+  QB_TRY(check_destination(vault, dest));
 
   std::string text = appointment_ics(appt.value(), utc_timestamp_now(), QB_MAKER_DOMAIN);
-  Status written = write_file_atomic(c.args.str("destPath"), text);
+  Status written = write_file_atomic(dest, text);
   if (!written.ok()) return ics_write_error(written.error());
   return Json(nullptr);
 }

@@ -4,6 +4,7 @@
 // interface, and the command reads nothing from the vault.
 #include <exception>
 
+#include "app/destination_check.hpp"
 #include "app/registrations.hpp"
 #include "reports/pdf_export.hpp"
 #include "reports/print_document.hpp"
@@ -20,6 +21,7 @@ Reply export_journal_pdf(CommandContext& c) {
     if (!markup) return AppError::internal("PDF export failed: the interface sent no layout to print.");
     PdfRequest request;
     request.dest = c.args.str("destPath");
+    QB_TRY(check_destination(vault_folder_to_protect(c.svc.state), request.dest));
     request.document = print_document(*markup, interface_stylesheet());
     request.page_width = c.args.opt_number("pageWidth").value_or(0);
     request.page_height = c.args.opt_number("pageHeight").value_or(0);
