@@ -14,7 +14,8 @@ inline constexpr const char* kMetaName = "vault.meta.json";
 inline constexpr const char* kDbName = "vault.db";
 
 // "vault.db", "vault.meta.json", or "blobs/" + a plain non-empty name (no
-// "/", "\", "..", or NUL). Anything else makes an archive unusable.
+// "/", "\", "..", or NUL; not "."; at most NAME_MAX bytes, so the whole
+// name stays far below PATH_MAX). Anything else makes an archive unusable.
 bool is_allowed_entry_name(std::string_view name);
 
 }  // namespace qb::archive

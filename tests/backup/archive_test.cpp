@@ -162,9 +162,13 @@ TEST_F(ArchiveTest, VerifySummariesAndCounts) {
 }
 
 TEST_F(ArchiveTest, BadEntryNamesAreRefusedByVerifyAndRestoreAlike) {
+  // Names a restore could not write: the folder itself, a name longer than
+  // any file system allows (NAME_MAX), the longest name the format holds.
+  const std::string too_long = "blobs/" + std::string(256, 'a');
+  const std::string longest = "blobs/" + std::string(0xFFFF - 6, 'a');
   for (const std::string& bad : std::vector<std::string>{"blobs/../vault.db", "blobs/a/b.vdb", "blobs/a\\b", "blobs/", "notes.txt", "Vault.db",
-                                "../vault.db", std::string("blobs/a\0b", 9)}) {
-    SCOPED_TRACE(bad);
+                                "../vault.db", std::string("blobs/a\0b", 9), "blobs/.", too_long, longest}) {
+    SCOPED_TRACE(bad.substr(0, 40));
     const fs::path p = write("bad.quillbrook", make_archive({{"vault.meta.json", kMeta}, {"vault.db", "db"}, {bad, "x"}}));
     Json check = verify(p);
     EXPECT_EQ(check["ok"], false);
