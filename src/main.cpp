@@ -15,6 +15,7 @@
 #include "app/loopback_server.hpp"
 #include "app/shutdown.hpp"
 #include "backup/auto_backup.hpp"
+#include "backup/restore_switch.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "vault/hex.hpp"
@@ -136,6 +137,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   sigset_t stop_signals = block_stop_signals();
+  // A restore killed half-way is finished (or its scratch removed) before
+  // anything can look at the vault folder.
+  (void)qb::recover_interrupted_restore();
   bool gtk_ready = gtk_init_check(&argc, &argv);
   if (!options.serve && !gtk_ready) {
     std::fprintf(stderr, "error while building Quillbrook: no display is available (try --serve)\n");

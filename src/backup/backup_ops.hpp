@@ -13,8 +13,9 @@ namespace qb {
 // The BackupCheck object; only a file that cannot be opened is an error.
 Result<Json> verify_backup(const std::filesystem::path& archive);
 
-// Locks the vault, moves the current vault files into "pre-restore-<time>",
-// writes the archive's entries and points location.json at the folder.
+// Writes the archive's entries into a staging folder (no lock held), then
+// locks the vault and switches to them (restore_switch.hpp): the current
+// vault files go into "pre-restore-<time>", location.json names the folder.
 // Returns the moved-aside folder, or null when there was nothing to move.
 // Takes AppState::mutex itself.
 Result<Json> restore_backup(Services& svc, const std::filesystem::path& archive);

@@ -1,10 +1,10 @@
 #include <cerrno>
 
 #include "app/paths.hpp"
-#include "app/time_text.hpp"
 #include "backup/archive_format.hpp"
 #include "backup/archive_reader.hpp"
 #include "backup/backup_ops.hpp"
+#include "backup/restore_switch.hpp"
 #include "app/file_handle.hpp"
 #include "vault/lifecycle.hpp"
 
@@ -47,26 +47,6 @@ Result<fs::path> restore_target(const fs::path& config) {
   return default_vault_dir();
 }
 
-// Moves the current vault files into a fresh pre-restore folder; nullopt
-// when there was nothing to move.
-Result<std::optional<fs::path>> move_aside(const fs::path& dir) {
-  const char* names[] = {"vault.db", "vault.meta.json", "vault.db-wal", "vault.db-shm", "blobs"};
-  std::error_code ec;
-  bool any = false;
-  for (const char* n : names) any |= fs::symlink_status(dir / n, ec).type() != fs::file_type::not_found;
-  if (!any) return std::optional<fs::path>{};
-  const fs::path aside = dir / ("pre-restore-" + file_safe_timestamp(utc_timestamp_now()));
-  fs::create_directories(aside, ec);
-  if (ec) return AppError::io(ec.message());
-  for (const char* n : names) {
-    if (fs::symlink_status(dir / n, ec).type() == fs::file_type::not_found) continue;
-    fs::rename(dir / n, aside / n, ec);
-    if (ec) return AppError::io(ec.message());
-  }
-  sync_folder(dir);
-  return std::optional<fs::path>{aside};
-}
-
 }  // namespace
 
 Result<Json> restore_backup(Services& svc, const fs::path& archive_path) {
@@ -74,27 +54,25 @@ Result<Json> restore_backup(Services& svc, const fs::path& archive_path) {
   QB_ASSIGN(auto entries, checked_entries(reader));
 
   QB_ASSIGN(fs::path config, config_dir());
-  std::lock_guard lock(svc.state.mutex);
-  lock_vault_locked(svc);
   QB_ASSIGN(fs::path dir, restore_target(config));
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return AppError::io(ec.message());
-  QB_ASSIGN(auto aside, move_aside(dir));
-
-  fs::create_directories(dir / "blobs", ec);
-  if (ec) return AppError::io(ec.message());
-  for (const ArchiveEntry& e : entries) {
-    const fs::path target = e.name.starts_with("blobs/") ? dir / "blobs" / e.name.substr(6) : dir / e.name;
-    QB_TRY(reader.copy_data(e, target));
+  // A switch an earlier failure left half done is finished first: its staging
+  // folder is a whole restored vault, not scratch to be replaced.
+  if (restore_switch_pending(dir)) {
+    std::lock_guard lock(svc.state.mutex);
+    lock_vault_locked(svc);
+    QB_TRY(finish_or_undo_restore(dir, config));
   }
-  sync_folder(dir / "blobs");
-  sync_folder(dir);
-  QB_TRY(write_location(config, dir));
+  // The archive is read without the state lock: the vault stays open and
+  // untouched until the staged copy is whole and on disk.
+  QB_TRY(stage_restore(reader, entries, dir));
+
+  std::lock_guard lock(svc.state.mutex);
+  lock_vault_locked(svc);
+  QB_ASSIGN(auto aside, switch_to_staged(dir, config));
   svc.state.vault_dir = dir;
-  // The restored vault may have a different password; a saved sign-in for
-  // the old one must not be tried against it.
-  for (const char* n : {"remember.bin", "remember.touchid"}) fs::remove(config / n, ec);
   return aside ? Json(aside->string()) : Json(nullptr);
 }
 
