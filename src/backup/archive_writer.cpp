@@ -9,8 +9,7 @@
 #include "app/text_util.hpp"
 #include "backup/archive_format.hpp"
 #include "app/file_handle.hpp"
-#include "vault/hex.hpp"
-#include "vault/random.hpp"
+#include "app/partial_files.hpp"
 
 namespace qb {
 
@@ -86,8 +85,10 @@ Status write_entry(const FileHandle& out, const Source& src, std::vector<std::ui
 
 Status write_backup_archive(const fs::path& vault_dir, const fs::path& dest) {
   QB_ASSIGN(auto sources, list_sources(vault_dir));
-  QB_ASSIGN(auto suffix, random_vector(6));
-  const fs::path tmp = dest.parent_path() / ("." + dest.filename().string() + ".partial-" + to_hex(suffix));
+  QB_ASSIGN(const fs::path tmp, partial_path_beside(dest));
+  const InFlightWrite in_flight(tmp);
+  // What a writer killed half-way left in this folder goes first.
+  remove_leftover_partials(dest.parent_path(), is_partial_name);
   FileHandle out = FileHandle::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (!out.valid()) return os_error(errno);
 

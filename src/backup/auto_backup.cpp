@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/destination_check.hpp"
+#include "app/partial_files.hpp"
 #include "app/text_util.hpp"
 #include "app/time_text.hpp"
 #include "backup/archive_writer.hpp"
@@ -33,6 +34,12 @@ bool counts_for_retention(const std::string& name) {
          (name.ends_with(".quillbrook") || name.ends_with(".corvane"));
 }
 
+// What a killed backup leaves in a backup folder: the archive writer's
+// partial file, or an automatic copy's "<final name>.tmp".
+bool is_backup_leftover(std::string_view name) {
+  return is_partial_name(name) || (name.starts_with("quillbrook-auto-") && name.ends_with(".quillbrook.tmp"));
+}
+
 void apply_retention(const fs::path& dest) {
   std::error_code ec;
   std::vector<std::string> names;
@@ -52,8 +59,12 @@ void copy_to_destination(fs::path dest, std::string final_name, fs::path staging
   Status allowed = check_destination(vault_dir, dest);
   if (allowed.ok()) fs::create_directories(dest, ec);
   const fs::path tmp = dest / (final_name + ".tmp");
-  if (allowed.ok() && !ec) fs::copy_file(staging, tmp, fs::copy_options::overwrite_existing, ec);
-  if (allowed.ok() && !ec) fs::rename(tmp, dest / final_name, ec);
+  if (allowed.ok() && !ec) {
+    const InFlightWrite in_flight(tmp);
+    remove_leftover_partials(dest, is_backup_leftover);
+    fs::copy_file(staging, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(tmp, dest / final_name, ec);
+  }
   std::error_code ignored;
   fs::remove(staging, ignored);
   if (!allowed.ok()) {

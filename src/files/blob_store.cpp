@@ -11,6 +11,7 @@
 
 #include "app/app_state.hpp"
 #include "app/file_handle.hpp"
+#include "app/partial_files.hpp"
 #include "app/source_file.hpp"
 #include "files/gcm_stream.hpp"
 #include "vault/hex.hpp"
@@ -54,12 +55,6 @@ bool is_link_entry(const fs::path& p) {
 
 // Removes a partly written file; its own failure is of no further use.
 void discard(const fs::path& p) { ::unlink(p.c_str()); }
-
-Result<std::string> random_suffix() {
-  auto bytes = random_vector(6);
-  if (!bytes.ok()) return std::move(bytes).error();
-  return to_hex(bytes.value());
-}
 
 // Streams plaintext from `read_chunk` into a new stored file at `target`
 // (created exclusively). `read_chunk` fills the buffer and returns the count,
@@ -275,10 +270,10 @@ Status decrypt_blob_stream(const fs::path& dir, std::string_view stored, const S
 Status decrypt_blob_to_file(const fs::path& dir, std::string_view stored, const SecureBytes& key, const fs::path& dest,
                             std::string_view write_error_prefix) {
   QB_ASSIGN(auto blob, open_blob(dir, stored));
-  QB_ASSIGN(auto suffix, random_suffix());
   // The partial copy sits beside its final name, in the folder the user
   // chose, so no plaintext is ever written anywhere else.
-  const fs::path tmp = dest.parent_path() / ("." + dest.filename().string() + ".partial-" + suffix);
+  QB_ASSIGN(const fs::path tmp, partial_path_beside(dest));
+  const InFlightWrite in_flight(tmp);
   FileHandle out = FileHandle::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
   if (!out.valid()) return io_error(write_error_prefix, errno);
   Status s = decrypt_open_blob(blob, key, [&](std::span<const std::uint8_t> chunk) -> Status {

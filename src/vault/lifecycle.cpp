@@ -7,6 +7,7 @@
 #include "backup/auto_backup.hpp"
 #include "backup/auto_backup_status.hpp"
 #include "benefits/rates_in_force.hpp"
+#include "files/orphan_files.hpp"
 #include "store/schema.hpp"
 #include "vault/hex.hpp"
 #include "vault/open_vault.hpp"
@@ -136,6 +137,7 @@ Status finish_unlock(Services& svc, OpenedVault&& opened) {
   QB_TRY(migrate(opened.db));  // on failure `opened` closes the connection
   // Housekeeping must never keep the owner out of the vault.
   (void)auto_backup_unlock_follow_up(opened.db, opened.dir);
+  (void)remove_orphan_stored_files(svc.state, opened.db, opened.dir);
   QB_ASSIGN(auto rates, load_rates_in_force(opened.db));
   install(svc, std::move(opened.db), std::move(opened.key.file_key), opened.dir, std::move(rates));
   return {};

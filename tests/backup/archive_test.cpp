@@ -281,6 +281,18 @@ TEST_F(ArchiveTest, AWriterKilledMidWayLeavesNothingUnderTheFinalName) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be killed";
   EXPECT_FALSE(fs::exists(dest));
+
+  // The next backup written to that folder removes the leftover, and
+  // nothing that is not one.
+  for (int i = 0; i < 8; ++i) fs::resize_file(vault / "blobs" / ("big" + std::to_string(i) + ".vdb"), 0);
+  const std::set<std::string> others = {"pristine.txt", ".notes.partial-mine", "out.quillbrook.partial-0123456789ab"};
+  for (const auto& n : others) spit(outside.path() / n, "keep");
+  ASSERT_TRUE(write_backup_archive(vault, outside.path() / "second.quillbrook").ok());
+  std::set<std::string> left;
+  for (auto& e : fs::directory_iterator(outside.path())) left.insert(e.path().filename().string());
+  std::set<std::string> expected = others;
+  expected.insert({"vault", "second.quillbrook"});
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class AutoBackupTest : public ::testing::Test {
 TEST_F(AutoBackupTest, KeepsTheFiveNewestAndLeavesOtherFilesAlone) {
   std::ofstream(dest.path() / "corvane-auto-0000-old.corvane") << "older family";
   std::ofstream(dest.path() / "holiday.jpg") << "not a backup";
+  // Left by a copy killed half-way: removed by the next copy to this folder.
+  std::ofstream(dest.path() / "quillbrook-auto-2020-01-01T00-00-00Z-000.quillbrook.tmp") << "partial";
   app.ok("set_auto_backup_dir", {{"dir", "  " + dest.path().string() + "  "}});
   for (int i = 0; i < 7; ++i) {
     lock_and_wait();

@@ -1,0 +1,76 @@
+#include "app/partial_files.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "vault/hex.hpp"
+#include "vault/random.hpp"
+
+namespace qb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMarker = ".partial-";
+constexpr std::size_t kSuffixBytes = 6;
+
+std::mutex g_in_flight_mutex;
+std::multiset<std::string> g_in_flight;  // guarded by g_in_flight_mutex
+
+// A file's key in the registry: its folder by identity (so the same folder
+// reached through a link or another spelling is the same), then its name.
+std::string in_flight_key(const fs::path& folder, const std::string& name) {
+  const fs::path dir = folder.empty() ? fs::path(".") : folder;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + name;
+  return (dir / name).lexically_normal().string();
+}
+
+}  // namespace
+
+Result<fs::path> partial_path_beside(const fs::path& dest) {
+  QB_ASSIGN(auto suffix, random_vector(kSuffixBytes));
+  return dest.parent_path() / ("." + dest.filename().string() + std::string(kMarker) + to_hex(suffix));
+}
+
+bool is_partial_name(std::string_view name) {
+  constexpr std::size_t kHex = kSuffixBytes * 2;
+  if (name.size() < 1 + 1 + kMarker.size() + kHex || name.front() != '.') return false;
+  const std::string_view hex = name.substr(name.size() - kHex);
+  if (name.substr(name.size() - kHex - kMarker.size(), kMarker.size()) != kMarker) return false;
+  for (char c : hex)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+InFlightWrite::InFlightWrite(const fs::path& path) : key_(in_flight_key(path.parent_path(), path.filename().string())) {
+  std::lock_guard lock(g_in_flight_mutex);
+  g_in_flight.insert(key_);
+}
+
+InFlightWrite::~InFlightWrite() {
+  std::lock_guard lock(g_in_flight_mutex);
+  g_in_flight.erase(g_in_flight.find(key_));
+}
+
+void remove_leftover_partials(const fs::path& folder, const std::function<bool(std::string_view)>& is_leftover) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (!is_leftover(it->path().filename().string())) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Checked and removed under the registry's lock, so a write cannot
+    // register and start between the two.
+    std::lock_guard lock(g_in_flight_mutex);
+    if (g_in_flight.count(in_flight_key(folder, it->path().filename().string()))) continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
+}  // namespace qb

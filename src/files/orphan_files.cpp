@@ -1,0 +1,64 @@
+#include "files/orphan_files.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "app/app_state.hpp"
+
+namespace qb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The last part of a stored path, split at "/" and "\" as the store resolves
+// it: a row keeps the file of that name, whatever else its path says.
+std::string last_part(std::string_view stored) {
+  const auto cut = stored.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? stored : stored.substr(cut + 1));
+}
+
+Result<std::set<std::string>> referenced_names(Db& db) {
+  QB_ASSIGN(auto stmt, db.prepare("SELECT file_blob_path FROM documents WHERE file_blob_path <> ''"));
+  std::set<std::string> names;
+  for (;;) {
+    QB_ASSIGN(bool row, stmt.step());
+    if (!row) break;
+    names.insert(last_part(stmt.text(0)));
+  }
+  return names;
+}
+
+}  // namespace
+
+bool is_stored_file_name(std::string_view name) {
+  constexpr std::size_t kHexDigits = 32;
+  if (name.size() != kHexDigits + 4 || !name.ends_with(".vdb")) return false;
+  for (char c : name.substr(0, kHexDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+Result<int> remove_orphan_stored_files(AppState& state, Db& db, const fs::path& dir) {
+  std::lock_guard lock(state.mutex);
+  if (state.unlocked()) return 0;  // already open: an import may be writing its file right now
+  QB_ASSIGN(auto keep, referenced_names(db));
+  const fs::path blobs = dir / "blobs";
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(blobs, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!is_stored_file_name(name) || keep.count(name)) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  if (ec && ec != std::errc::no_such_file_or_directory) return AppError::io(ec.message());
+  return removed;
+}
+
+}  // namespace qb

@@ -1,0 +1,28 @@
+// Removing stored files that no document row refers to: what an import or a
+// phone sync killed between writing a file and committing its row leaves in
+// `blobs`, and files whose deletion failed after their row was gone. They
+// hold nobody's data any more, only space (a killed 1 GiB import leaves
+// 1 GiB). Run at unlock, where nothing else can be writing to `blobs`.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "app/app_error.hpp"
+#include "store/db.hpp"
+
+namespace qb {
+
+struct AppState;
+
+// The store's own file names: 32 lower-case hex digits and ".vdb".
+bool is_stored_file_name(std::string_view name);
+
+// Removes the regular files of <dir>/blobs named like stored files that no
+// row of `db` (the vault just opened from <dir>) refers to. Takes
+// AppState::mutex and does nothing unless the state is still locked: then
+// no import, sync, restore or password change can be at work in `blobs`.
+// Nothing is removed when the rows cannot be read. Returns how many went.
+Result<int> remove_orphan_stored_files(AppState& state, Db& db, const std::filesystem::path& dir);
+
+}  // namespace qb
