@@ -211,7 +211,7 @@ describe('journal, appointments and dates', { timeout: 240_000 }, () => {
     await page.getByRole('button', { name: 'Close panel' }).click();
   });
 
-  test.skip('a date from a letter three days ahead shows in "Claims & dates" and in the reminders', async () => {
+  test('a date from a letter three days ahead shows in "Claims & dates" and in the reminders', async () => {
     const inThree = await page.evaluate(() => {
       const d = new Date();
       d.setDate(d.getDate() + 3);

@@ -3,6 +3,10 @@
 // what a card shows.
 import type { ComponentType } from 'react';
 import type { CardDefaults } from '../../lib/dashboardLayout';
+import { AppointmentsCard } from '../appointments/AppointmentsCard';
+import { ClaimDatesCard } from '../dates/ClaimDatesCard';
+import { ClaimTimelineCard } from '../dates/ClaimTimelineCard';
+import { RecordRequestsCard } from '../dates/RecordRequestsCard';
 import { AllDocumentsCard } from '../documents/AllDocumentsCard';
 import { FeaturedCard } from '../documents/FeaturedCard';
 import { ComingSoon } from './ComingSoon';
@@ -32,9 +36,9 @@ export const CARDS: readonly CardEntry[] = [
     blurb: 'Days since you filed, and countdowns to dates from your letters.',
     defaultVisible: true,
     defaultSize: 'medium',
-    Body: ComingSoon,
+    Body: ClaimDatesCard,
   },
-  { id: 'appointments', title: 'Appointments', blurb: 'Upcoming appointments.', defaultVisible: true, defaultSize: 'medium', Body: ComingSoon },
+  { id: 'appointments', title: 'Appointments', blurb: 'Upcoming appointments.', defaultVisible: true, defaultSize: 'medium', Body: AppointmentsCard },
   {
     id: 'claimTracker',
     title: 'Claim tracker',
@@ -81,7 +85,7 @@ export const CARDS: readonly CardEntry[] = [
     blurb: 'Your documents, journal, and appointments in one dated view.',
     defaultVisible: true,
     defaultSize: 'large',
-    Body: ComingSoon,
+    Body: ClaimTimelineCard,
   },
   {
     id: 'recordRequests',
@@ -90,7 +94,7 @@ export const CARDS: readonly CardEntry[] = [
     defaultVisible: true,
     defaultSize: 'medium',
     introducedLater: true,
-    Body: ComingSoon,
+    Body: RecordRequestsCard,
   },
 ];
 
