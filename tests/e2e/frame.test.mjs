@@ -116,7 +116,7 @@ describe('main frame', () => {
     await page.getByRole('button', { name: 'Import files' }).click();
     await page.getByText('/home/v/letter.png').waitFor();
     await page.keyboard.press('Control+K');
-    await page.getByRole('combobox').fill('upload');
+    await page.getByRole('combobox', { name: 'Go to a section, or search your documents' }).fill('upload');
     await page.keyboard.press('Enter');
     await page.getByTestId('palette').waitFor({ state: 'detached' });
     await page.getByText('/home/v/dd214.pdf').waitFor();
