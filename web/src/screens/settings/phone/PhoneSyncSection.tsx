@@ -15,8 +15,12 @@ export function PhoneSyncSection({ focused = false }: { focused?: boolean }) {
 
   useEffect(() => {
     if (!focused) return;
-    heading.current?.scrollIntoView({ block: 'start' });
-    heading.current?.focus();
+    // After the panel's own opening, which focuses its first control.
+    const timer = window.setTimeout(() => {
+      heading.current?.scrollIntoView({ block: 'start' });
+      heading.current?.focus();
+    }, 0);
+    return () => window.clearTimeout(timer);
   }, [focused]);
 
   return (
