@@ -48,8 +48,8 @@ describe('saved exports', () => {
     let list: SavedExport[] = [];
     for (let n = 1; n <= 52; n++) list = withSavedExport(list, record(n));
     expect(list).toHaveLength(50);
-    expect(list[0].id).toBe('e52');
-    expect(list[49].id).toBe('e3');
+    expect(list[0]?.id).toBe('e52');
+    expect(list[49]?.id).toBe('e3');
   });
 
   it('round-trips through storage and drops what it cannot read', () => {
