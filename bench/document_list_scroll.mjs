@@ -47,9 +47,9 @@ try {
     const frameTimes = [];
     let last = performance.now();
     const begin = last;
-    // A steady wheel-like scroll: 120 px per frame until the end.
+    // A fast fling: 600 px (about ten rows) per frame until the end.
     while (scroller.scrollTop + scroller.clientHeight < scroller.scrollHeight - 1) {
-      scroller.scrollTop += 120;
+      scroller.scrollTop += 600;
       await frame();
       const now = performance.now();
       frameTimes.push(now - last);
