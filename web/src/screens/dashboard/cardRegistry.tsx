@@ -7,6 +7,10 @@ import { AppointmentsCard } from '../appointments/AppointmentsCard';
 import { ClaimDatesCard } from '../dates/ClaimDatesCard';
 import { ClaimTimelineCard } from '../dates/ClaimTimelineCard';
 import { RecordRequestsCard } from '../dates/RecordRequestsCard';
+import { BenefitsSummaryCard } from '../conditions/BenefitsSummaryCard';
+import { ClaimTrackerCard } from '../conditions/ClaimTrackerCard';
+import { ConditionsOverviewCard } from '../conditions/ConditionsOverviewCard';
+import { SymptomTrackerCard } from '../conditions/SymptomTrackerCard';
 import { AllDocumentsCard } from '../documents/AllDocumentsCard';
 import { FeaturedCard } from '../documents/FeaturedCard';
 import { ComingSoon } from './ComingSoon';
@@ -45,7 +49,7 @@ export const CARDS: readonly CardEntry[] = [
     blurb: "Follows your claim through the stages shown on the VA's claim status website.",
     defaultVisible: false,
     defaultSize: 'large',
-    Body: ComingSoon,
+    Body: ClaimTrackerCard,
   },
   {
     id: 'benefits',
@@ -53,7 +57,7 @@ export const CARDS: readonly CardEntry[] = [
     blurb: 'Your combined rating and monthly pay at a glance.',
     defaultVisible: false,
     defaultSize: 'medium',
-    Body: ComingSoon,
+    Body: BenefitsSummaryCard,
   },
   {
     id: 'symptoms',
@@ -61,7 +65,7 @@ export const CARDS: readonly CardEntry[] = [
     blurb: "Symptoms you're tracking, with dated details.",
     defaultVisible: false,
     defaultSize: 'medium',
-    Body: ComingSoon,
+    Body: SymptomTrackerCard,
   },
   {
     id: 'conditionsOverview',
@@ -69,7 +73,7 @@ export const CARDS: readonly CardEntry[] = [
     blurb: 'Your claimed conditions and ratings.',
     defaultVisible: false,
     defaultSize: 'medium',
-    Body: ComingSoon,
+    Body: ConditionsOverviewCard,
   },
   {
     id: 'getRecords',
