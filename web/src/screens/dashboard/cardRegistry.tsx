@@ -13,7 +13,6 @@ import { ConditionsOverviewCard } from '../conditions/ConditionsOverviewCard';
 import { SymptomTrackerCard } from '../conditions/SymptomTrackerCard';
 import { AllDocumentsCard } from '../documents/AllDocumentsCard';
 import { FeaturedCard } from '../documents/FeaturedCard';
-import { ComingSoon } from './ComingSoon';
 import { GetRecordsCard } from './GetRecordsCard';
 
 export interface CardEntry extends CardDefaults {
