@@ -12,16 +12,13 @@
 #include "app/paths.hpp"
 #include "backup/archive_writer.hpp"
 #include "support/test_app.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // An archive from (name, data) pairs, written from the format table.
@@ -80,7 +77,7 @@ class ArchiveTest : public ::testing::Test {
     std::map<std::string, std::string> out;
     if (!fs::exists(root)) return out;
     for (auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = slurp(e.path());
+      if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = read_file(e.path());
     return out;
   }
 };
@@ -97,12 +94,12 @@ TEST_F(ArchiveTest, CreateWritesTheFormatAnIndependentReaderUnderstands) {
   const fs::path dest = outside.path() / "b.quillbrook";
   EXPECT_EQ(app.ok("create_backup", {{"destPath", dest.string()}}), nullptr);
 
-  auto entries = parse_archive(slurp(dest));
+  auto entries = parse_archive(read_file(dest));
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].first, "vault.meta.json");
-  EXPECT_EQ(entries[0].second, slurp(dir / "vault.meta.json"));
+  EXPECT_EQ(entries[0].second, read_file(dir / "vault.meta.json"));
   EXPECT_EQ(entries[1].first, "vault.db");
-  EXPECT_EQ(entries[1].second, slurp(dir / "vault.db"));  // checkpointed: the database is whole
+  EXPECT_EQ(entries[1].second, read_file(dir / "vault.db"));  // checkpointed: the database is whole
   std::set<std::string> blob_names = {entries[2].first, entries[3].first};
   EXPECT_EQ(blob_names, (std::set<std::string>{"blobs/aa.vdb", "blobs/bb.vdb"}));
   EXPECT_NE(app.ok("get_settings")["lastBackupAt"], nullptr);
@@ -204,8 +201,8 @@ TEST_F(ArchiveTest, RestoreRefusesDamagedArchivesWithoutChangingAnything) {
 TEST_F(ArchiveTest, RestoreIntoAnEmptyFolderReturnsNull) {
   const fs::path p = write("x.quillbrook", make_archive({{"vault.meta.json", kMeta}, {"vault.db", "db"}, {"blobs/a.vdb", "abc"}}));
   EXPECT_EQ(app.ok("restore_backup", {{"archivePath", p.string()}}), nullptr);
-  EXPECT_EQ(slurp(app.data_dir() / "vault.db"), "db");
-  EXPECT_EQ(slurp(app.data_dir() / "blobs" / "a.vdb"), "abc");
+  EXPECT_EQ(read_file(app.data_dir() / "vault.db"), "db");
+  EXPECT_EQ(read_file(app.data_dir() / "blobs" / "a.vdb"), "abc");
   EXPECT_EQ(app.ok("app_status")["dataDir"], app.data_dir().string());
   for (auto& e : fs::directory_iterator(app.data_dir()))
     EXPECT_FALSE(e.path().filename().string().starts_with("pre-restore-"));
@@ -245,7 +242,7 @@ TEST_F(ArchiveTest, RestoreOverAVaultKeepsTheOldOneWholeAside) {
   target.ok("lock");
   // ...and the old vault sits aside, whole: it opens with its own password.
   for (const auto& [name, bytes] : old_files)
-    if (name.starts_with("vault.meta")) EXPECT_EQ(slurp(aside_dir / name), bytes) << name;
+    if (name.starts_with("vault.meta")) EXPECT_EQ(read_file(aside_dir / name), bytes) << name;
   ASSERT_TRUE(write_location(target.config_dir(), aside_dir).ok());
   target.clock.advance(std::chrono::minutes(1));
   target.ok("unlock", {{"password", "old password one"}});

@@ -2,12 +2,12 @@
 // raw table files proving every ZIP resolves.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "app/text_util.hpp"
 #include "benefits/bah_lookup.hpp"
 #include "support/test_app.hpp"
+#include "support/files.hpp"
 
 namespace qb {
 namespace {
@@ -107,16 +107,9 @@ TEST(BahTables, BlocksSplitAtTheFirstRepeatedAreaAndDamagedLinesAreDropped) {
   EXPECT_EQ(bah_lookup(t, "45678", "E-1", false).error().message, "No rates published for that area.");
 }
 
-std::string read_raw(const char* name) {
-  std::ifstream in(std::string(QB_BAH_DIR) + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(BahTables, EveryZipOfTheDodTablesResolves) {
   const BahTables& t = embedded_bah_tables();
-  std::istringstream zips(read_raw("sorted_zipmha26.txt"));
+  std::istringstream zips(test::read_file(std::filesystem::path(QB_BAH_DIR) / "sorted_zipmha26.txt"));
   size_t lines = 0, unassigned = 0;
   for (std::string line; std::getline(zips, line);) {
     line = trim(line);

@@ -9,16 +9,12 @@
 #include "files/blob_store.hpp"
 #include "support/test_app.hpp"
 #include "vault/random.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void write_all(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -74,7 +70,7 @@ TEST_F(BlobStoreTest, RoundTripsAcrossSizesInTheSingleMessageFormat) {
     EXPECT_EQ(b.plain_size, size);
     EXPECT_TRUE(b.stored_path.starts_with("blobs/"));
     EXPECT_EQ(b.stored_path.size(), 6 + 32 + 4);
-    const auto file = read_all(on_disk(b));
+    const auto file = read_file_bytes(on_disk(b));
     EXPECT_EQ(file.size(), size + 32);
     EXPECT_EQ(independent_decrypt(file, key), content);
 
@@ -84,7 +80,7 @@ TEST_F(BlobStoreTest, RoundTripsAcrossSizesInTheSingleMessageFormat) {
 
     const fs::path dest = outside.path() / "copy.out";
     ASSERT_TRUE(decrypt_blob_to_file(vault.path(), b.stored_path, key, dest, "Couldn't write file: ").ok());
-    EXPECT_EQ(read_all(dest), content);
+    EXPECT_EQ(read_file_bytes(dest), content);
   }
 }
 
@@ -92,7 +88,7 @@ TEST_F(BlobStoreTest, SameSourceTwiceGivesNewNamesAndNonces) {
   const auto content = pattern(100);
   StoredBlob a = store(content), b = store(content);
   EXPECT_NE(a.stored_path, b.stored_path);
-  const auto fa = read_all(on_disk(a)), fb = read_all(on_disk(b));
+  const auto fa = read_file_bytes(on_disk(a)), fb = read_file_bytes(on_disk(b));
   EXPECT_NE(std::vector(fa.begin() + 4, fa.begin() + 16), std::vector(fb.begin() + 4, fb.begin() + 16));
 }
 
@@ -113,7 +109,7 @@ TEST_F(BlobStoreTest, DamagedOrMissingFilesFailWithTheirMessages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StoredBlob b = store(pattern(5000));
-    auto bytes = read_all(on_disk(b));
+    auto bytes = read_file_bytes(on_disk(b));
     c.damage(bytes);
     write_all(on_disk(b), bytes);
     auto r = decrypt_blob(vault.path(), b.stored_path, key);
@@ -139,7 +135,7 @@ TEST_F(BlobStoreTest, WrongKeyFails) {
 TEST_F(BlobStoreTest, TamperedExportLeavesNoPlaintextAnywhere) {
   // Larger than one chunk, so plaintext was written before the tag failed.
   StoredBlob b = store(pattern(3 << 20));
-  auto bytes = read_all(on_disk(b));
+  auto bytes = read_file_bytes(on_disk(b));
   bytes[bytes.size() - 100] ^= 0x01;
   write_all(on_disk(b), bytes);
   const fs::path dest_dir = outside.path() / "exports";
@@ -159,7 +155,7 @@ TEST_F(BlobStoreTest, ExportReplacesAnExistingFileOnlyWhenComplete) {
   const fs::path dest = outside.path() / "out.bin";
   write_all(dest, {1, 2, 3});
   ASSERT_TRUE(decrypt_blob_to_file(vault.path(), b.stored_path, key, dest, "Couldn't write file: ").ok());
-  EXPECT_EQ(read_all(dest), pattern(10));
+  EXPECT_EQ(read_file_bytes(dest), pattern(10));
   // A destination below a regular file cannot be written; the prefix is the caller's.
   auto s = decrypt_blob_to_file(vault.path(), b.stored_path, key, dest / "x.bin", "Couldn't write file: ");
   ASSERT_FALSE(s.ok());
@@ -205,14 +201,14 @@ TEST_F(BlobStoreTest, RemoveIgnoresEmptyAndMissing) {
 TEST_F(BlobStoreTest, ReencryptWritesANewSiblingAndLeavesTheOriginal) {
   const auto content = pattern((1 << 20) + 5);
   StoredBlob b = store(content);
-  const auto before = read_all(on_disk(b));
+  const auto before = read_file_bytes(on_disk(b));
   SecureBytes next = random_bytes(32).value();
   auto r = reencrypt_blob(vault.path(), b.stored_path, key, next);
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(r.value().first, on_disk(b));
   EXPECT_EQ(r.value().second.filename().string(), on_disk(b).filename().string() + ".new");
-  EXPECT_EQ(read_all(on_disk(b)), before);
-  EXPECT_EQ(independent_decrypt(read_all(r.value().second), next), content);
+  EXPECT_EQ(read_file_bytes(on_disk(b)), before);
+  EXPECT_EQ(independent_decrypt(read_file_bytes(r.value().second), next), content);
 
   // A damaged original produces no ".new" at all.
   auto bytes = before;

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "store/vault_test_base.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
@@ -32,10 +33,6 @@ class FileCommandsTest : public VaultTest {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(blobs), {}));
   }
   static std::string text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
 };
 
 TEST_F(FileCommandsTest, ImportRecordsNameTypeAndSizeAndReadsBack) {
@@ -103,7 +100,7 @@ TEST_F(FileCommandsTest, ExportOneWritesThePlainCopyOrSaysWhyNot) {
   const fs::path dest = outside.path() / "out" / "copy.pdf";
   fs::create_directories(dest.parent_path());
   EXPECT_EQ(app.ok("export_document", {{"id", doc["id"]}, {"destPath", dest.string()}}), nullptr);
-  EXPECT_EQ(slurp(dest), "page one");
+  EXPECT_EQ(read_file(dest), "page one");
   AppError e = app.err("export_document", {{"id", doc["id"]}, {"destPath", (dest / "below-a-file.pdf").string()}});
   EXPECT_EQ(e.message, "Couldn't write file: Not a directory");
 }
@@ -128,7 +125,7 @@ TEST_F(FileCommandsTest, ExportManyNamesCopiesWithoutClobbering) {
   const char* contents[] = {"one", "two", "three", "letter", "sneaky"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(written[i], (dir / expected[i]).string());
-    EXPECT_EQ(slurp(dir / expected[i]), contents[i]);
+    EXPECT_EQ(read_file(dir / expected[i]), contents[i]);
   }
   EXPECT_FALSE(fs::exists(outside.path() / "exports" / "escape.txt"));
 
@@ -149,7 +146,7 @@ TEST_F(FileCommandsTest, NumberedNamesRunOutIntoDup) {
   std::ofstream(dir / "a (dup).pdf") << "old";
   Json written = app.ok("export_documents", {{"ids", {doc["id"]}}, {"destDir", dir.string()}});
   EXPECT_EQ(written[0], (dir / "a (dup).pdf").string());
-  EXPECT_EQ(slurp(dir / "a (dup).pdf"), "new");
+  EXPECT_EQ(read_file(dir / "a (dup).pdf"), "new");
 }
 
 TEST_F(FileCommandsTest, DeleteRemovesRowFeaturedPinAndFile) {

@@ -2,19 +2,12 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "store/vault_test_base.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ExportIcs : public VaultTest {
  protected:

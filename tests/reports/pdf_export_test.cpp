@@ -5,22 +5,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "reports/print_document.hpp"
 #include "support/test_app.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string err_text(const AppError& e) { return std::string(kind_name(e.kind)) + ": " + e.message; }
 

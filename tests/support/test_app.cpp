@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 
 #include "store/schema.hpp"
 #include "vault/open_vault.hpp"
@@ -23,17 +22,6 @@ std::optional<PrintFailure> TestPlatform::print_pdf(const std::string& html, con
   if (print_failure) return print_failure;
   std::ofstream(dest, std::ios::binary) << print_output;
   return std::nullopt;
-}
-
-TempDir::TempDir() {
-  std::random_device rd;
-  path_ = fs::temp_directory_path() / ("qb-test-" + std::to_string(rd()) + std::to_string(rd()));
-  fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
 }
 
 TestApp::TestApp() {

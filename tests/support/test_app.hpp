@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/dispatcher.hpp"
+#include "support/temp_dir.hpp"
 
 namespace qb::test {
 
@@ -53,19 +54,6 @@ class TestPlatform final : public Platform {
   std::vector<PrintCall> prints;
   std::optional<PrintFailure> print_failure;
   std::string print_output = "%PDF-1.5 test\n";
-};
-
-// A temporary folder removed at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 class TestApp {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
 #include "vault/hex.hpp"
-#include "vault/temp_dir.hpp"
 
 namespace qb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "vault/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace qb {
 namespace {

@@ -8,6 +8,7 @@
 #include "app/paths.hpp"
 #include "vault/password_change.hpp"
 #include "support/test_app.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOld = "old password one";
 constexpr const char* kNew = "new password two";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class PasswordChangeTest : public ::testing::Test {
  protected:
@@ -60,7 +56,7 @@ TEST_F(PasswordChangeTest, NewPasswordOpensTheVaultAndTheSafetyCopyKeepsTheOld) 
   EXPECT_TRUE(copy.filename().string().starts_with("pre-password-change-"));
   EXPECT_TRUE(copy.filename().string().ends_with(".corvane"));
   EXPECT_EQ(read_doc(), "the scanned letter");  // the new file key reads the re-encrypted file
-  EXPECT_EQ(slurp(app.data_dir() / "blobs" / "notes.txt"), "not a stored file");
+  EXPECT_EQ(read_file(app.data_dir() / "blobs" / "notes.txt"), "not a stored file");
   EXPECT_FALSE(fs::exists(app.data_dir() / kPendingMetaFile));
 
   relock();

@@ -17,6 +17,7 @@
 #include "vault/random.hpp"
 #include "vault/remember_seal.hpp"
 #include "vault/remember_signin.hpp"
+#include "support/files.hpp"
 
 namespace qb {
 namespace {
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr const char* kPassword = "correct horse battery";
-
-std::string file_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class RememberSignin : public ::testing::Test {
  public:  // the case table reaches in
@@ -54,7 +50,7 @@ TEST_F(RememberSignin, SavedSignInOpensTheVaultAndTurningItOffForgetsEverything)
   EXPECT_FALSE(unlocked());
   EXPECT_EQ(app.ok("remember_status"), true);
   EXPECT_FALSE(fs::exists(app.config_dir() / "remember.bin.tmp"));
-  const std::string sealed = file_text(remember_bin());
+  const std::string sealed = test::read_file(remember_bin());
   EXPECT_EQ(sealed.find(kPassword), std::string::npos) << "the password must never be on disk in the clear";
   SecureBytes key;
   ASSERT_TRUE(system_keyring().load(account(), key).ok()) << "the wrapping key lives in the keyring";
@@ -73,7 +69,7 @@ TEST_F(RememberSignin, SavedSignInOpensTheVaultAndTurningItOffForgetsEverything)
   SecureBytes again;
   ASSERT_TRUE(system_keyring().load(account(), again).ok());
   EXPECT_TRUE(again == key);
-  EXPECT_NE(file_text(remember_bin()), sealed) << "a fresh nonce for every save";
+  EXPECT_NE(test::read_file(remember_bin()), sealed) << "a fresh nonce for every save";
 
   app.ok("set_remember_touchid", {{"on", true}});
   EXPECT_EQ(app.ok("get_remember_touchid"), true);
@@ -158,7 +154,7 @@ TEST_F(RememberSignin, SignInThatCannotBeReadHereIsForgotten) {
 
 TEST_F(RememberSignin, LockedKeyringKeepsTheSavedSignIn) {
   turn_on();
-  const std::string sealed = file_text(remember_bin());
+  const std::string sealed = test::read_file(remember_bin());
   app.ok("set_remember_touchid", {{"on", true}});
   test::FakeKeyring locked;
   locked.forced = {KeyringStatus::Locked, "collection is locked"};
@@ -167,12 +163,12 @@ TEST_F(RememberSignin, LockedKeyringKeepsTheSavedSignIn) {
   AppError e = app.err("unlock_remembered");
   EXPECT_EQ(e.kind, ErrorKind::Io);
   EXPECT_EQ(e.message, texts::kKeyringLocked);
-  EXPECT_EQ(file_text(remember_bin()), sealed);
+  EXPECT_EQ(test::read_file(remember_bin()), sealed);
   EXPECT_TRUE(fs::exists(touchid()));
   // Saving cannot happen either; the saved sign-in stays as it was.
   EXPECT_EQ(app.err("set_remember_signin", {{"password", kPassword}, {"enabled", true}}).message,
             texts::kKeyringLocked);
-  EXPECT_EQ(file_text(remember_bin()), sealed);
+  EXPECT_EQ(test::read_file(remember_bin()), sealed);
 
   // Once the keyring is unlocked, the same file opens the vault.
   app.platform.keyring_double = nullptr;
@@ -205,18 +201,18 @@ TEST_F(RememberSignin, KeyringNotRunningKeepsTheSavedSignIn) {
   // would have held.
   test::FakeKeyring earlier;
   ASSERT_TRUE(save_remembered_signin(earlier, app.config_dir(), SecureBytes::from_string(kPassword)).ok());
-  const std::string sealed = file_text(remember_bin());
+  const std::string sealed = test::read_file(remember_bin());
   std::ofstream(touchid()) << "";
 
   AppError e = app.err("unlock_remembered");
   EXPECT_EQ(e.kind, ErrorKind::Io);
   EXPECT_EQ(e.message.rfind(texts::kKeyringUnavailable, 0), 0u) << e.message;
   EXPECT_GT(e.message.size(), std::string(texts::kKeyringUnavailable).size()) << "the cause is named";
-  EXPECT_EQ(file_text(remember_bin()), sealed);
+  EXPECT_EQ(test::read_file(remember_bin()), sealed);
   EXPECT_TRUE(fs::exists(touchid()));
   AppError save = app.err("set_remember_signin", {{"password", kPassword}, {"enabled", true}});
   EXPECT_EQ(save.message.rfind(texts::kKeyringUnavailable, 0), 0u) << save.message;
-  EXPECT_EQ(file_text(remember_bin()), sealed);
+  EXPECT_EQ(test::read_file(remember_bin()), sealed);
   EXPECT_FALSE(unlocked());
 }
 
@@ -234,13 +230,13 @@ TEST_F(RememberSignin, FileIsReplacedOnlyThroughItsTemporaryName) {
   test::FakeKeyring keyring;
   const SecureBytes first = SecureBytes::from_string("first password");
   ASSERT_TRUE(save_remembered_signin(keyring, app.config_dir(), first).ok());
-  const std::string before = file_text(remember_bin());
+  const std::string before = test::read_file(remember_bin());
   // A temporary name that cannot be written leaves the saved file untouched.
   fs::create_directory(app.config_dir() / "remember.bin.tmp");
   Status st = save_remembered_signin(keyring, app.config_dir(), SecureBytes::from_string("second password"));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().kind, ErrorKind::Io);
-  EXPECT_EQ(file_text(remember_bin()), before);
+  EXPECT_EQ(test::read_file(remember_bin()), before);
   auto read = read_remembered_password(keyring, app.config_dir());
   ASSERT_TRUE(read.ok());
   EXPECT_TRUE(read.value() == first);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "vault/temp_dir.hpp"
+#include "support/temp_dir.hpp"
+#include "support/files.hpp"
 
 namespace qb {
 namespace {
@@ -28,13 +28,6 @@ constexpr const char* kSetupText = R"({
   "createdAt": "2024-02-29T23:59:59Z"
 })";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // kSetupText with one piece of text replaced, to break it in one place.
@@ -56,7 +49,7 @@ TEST(VaultMeta, WriteReplacesWholeFileAndReadsBack) {
   meta.m_cost = 4294967295u;
   ASSERT_TRUE(write_vault_meta(dir.path(), meta).ok());
 
-  EXPECT_EQ(slurp(dir / kVaultMetaFile), vault_meta_json(meta));
+  EXPECT_EQ(test::read_file(dir / kVaultMetaFile), vault_meta_json(meta));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "temporary file left behind";
   auto back = read_vault_meta(dir.path());
