@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "store/schema.hpp"
+#include "sync/merge_rule.hpp"
 #include "sync/rows.hpp"
 #include "sync/sync_error.hpp"
 
 namespace qb::sync {
 namespace {
-
 
 // A row's updated_at by sync_uid: nullopt when there is no such row; a row
 // whose updated_at is NULL reads as the empty text (older than anything).
@@ -21,12 +21,21 @@ Result<std::optional<std::string>> updated_at_by_uid(Db& db, const SyncedTable& 
   return std::optional<std::string>(s.text(0));
 }
 
-// True when a local tombstone at or after `at` has deleted this row.
-Result<bool> deleted_since(Db& db, const SyncedTable& t, std::string_view uid, std::string_view at) {
-  QB_ASSIGN(Stmt s, db_result(db.prepare(
-                        "SELECT 1 FROM tombstones WHERE entity_type = ?1 AND sync_uid = ?2 AND deleted_at >= ?3")));
-  s.bind(1, t.entity_type).bind(2, uid).bind(3, at);
-  return db_result(s.step());
+// This row's local tombstone time: nullopt when it was never deleted here.
+Result<std::optional<std::string>> deleted_at_by_uid(Db& db, const SyncedTable& t, std::string_view uid) {
+  QB_ASSIGN(Stmt s,
+            db_result(db.prepare("SELECT deleted_at FROM tombstones WHERE entity_type = ?1 AND sync_uid = ?2")));
+  s.bind(1, t.entity_type).bind(2, uid);
+  QB_ASSIGN(bool row, db_result(s.step()));
+  if (!row) return std::optional<std::string>();
+  return std::optional<std::string>(s.text(0));
+}
+
+// The merge rule applied to this vault's versions of one row.
+Result<RowDecision> decide_for(Db& vault, const SyncedTable& t, std::string_view uid, std::string_view incoming) {
+  QB_ASSIGN(auto local, updated_at_by_uid(vault, t, uid));
+  QB_ASSIGN(auto tombstone, deleted_at_by_uid(vault, t, uid));
+  return decide_incoming_row(local, tombstone, incoming);
 }
 
 struct SavedTrigger {
@@ -67,7 +76,7 @@ Status merge_tombstones(Db& vault, Db& staging, MergeResult& result) {
     if (!t) continue;
     const std::string uid = s.text(1), deleted_at = s.text(2);
     QB_ASSIGN(auto local, updated_at_by_uid(vault, *t, uid));
-    if (local && *local > deleted_at) continue;  // edited here after the deletion: the edit wins
+    if (local && !deletion_wins(deleted_at, *local)) continue;  // edited here after the deletion: the edit wins
     QB_ASSIGN(Stmt del, db_result(vault.prepare("DELETE FROM " + sql_name(t->name) + " WHERE sync_uid = ?1")));
     QB_TRY(db_status(del.bind(1, uid).run()));
     result.deleted += vault.changes();
@@ -145,21 +154,18 @@ Result<bool> merge_row(Db& vault, Db& staging, const SyncedTable& t, StagedRow& 
   if (v["updated_at"].is_null()) v["updated_at"] = "";
   if (!v["updated_at"].is_string()) v["updated_at"] = v["updated_at"].dump();
   const std::string at = v["updated_at"].get<std::string>();
-  QB_ASSIGN(bool gone, deleted_since(vault, t, uid, at));
-  if (gone) return false;
+  QB_ASSIGN(RowDecision decision, decide_for(vault, t, uid, at));
+  if (decision == RowDecision::KeepLocal) return false;
   if (t.foreign_key) {
     Json& fk = v[std::string(t.foreign_key->column)];
     QB_ASSIGN(fk, remap_foreign_key(vault, staging, *t.foreign_key, fk));
   }
-  QB_ASSIGN(auto local, updated_at_by_uid(vault, t, uid));
-  if (!local) {
+  if (decision == RowDecision::Insert) {
     QB_TRY(insert_row(vault, t, v));
     ++result.inserted;
-  } else if (at > *local) {
+  } else {
     QB_TRY(update_row(vault, t, v));
     ++result.updated;
-  } else {
-    return false;  // equal or older: ours stays
   }
   if (t.file_column) {
     const Json& path = v[std::string(*t.file_column)];
@@ -227,10 +233,8 @@ Result<Want> compute_want(Db& vault, const Manifest& peer) {
     if (it == peer.tables.end()) continue;
     std::vector<std::string> uids;
     for (const auto& [uid, peer_time] : it->second) {
-      QB_ASSIGN(bool gone, deleted_since(vault, t, uid, peer_time));
-      if (gone) continue;
-      QB_ASSIGN(auto local, updated_at_by_uid(vault, t, uid));
-      if (!local || peer_time > *local) uids.push_back(uid);
+      QB_ASSIGN(RowDecision decision, decide_for(vault, t, uid, peer_time));
+      if (decision != RowDecision::KeepLocal) uids.push_back(uid);
     }
     if (!uids.empty()) want.tables[std::string(t.name)] = std::move(uids);
   }
