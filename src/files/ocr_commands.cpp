@@ -9,7 +9,7 @@ void register_ocr_commands(Dispatcher& d) {
   d.add("ocr_page", [](CommandContext& c) -> Reply {
     const auto image = c.args.bytes("image");
     if (image.empty()) return AppError::validation("No image bytes were received for OCR.");
-    return to_reply(system_ocr_engine().recognize(image));
+    return to_reply(c.svc.platform.ocr_engine().recognize(image));
   });
 }
 

@@ -1,5 +1,6 @@
 // Optical character recognition of one encoded page image, behind the
-// platform seam so the rest of the back end never sees the engine's headers.
+// platform seam (Platform::ocr_engine) so the rest of the back end never sees
+// the engine's headers and tests can put their own engine in its place.
 // The system engine is created on first use and reused; recognition is
 // serialised by the engine's own mutex, so any thread may call it and no
 // other lock is involved.

@@ -26,6 +26,7 @@ struct PrintFailure {
 };
 
 class Keyring;
+class OcrEngine;
 
 class Platform {
  public:
@@ -49,6 +50,9 @@ class Platform {
   // The system keyring that keeps the remembered sign-in's key; by default
   // the Secret Service (src/platform/secret_service_keyring.cpp).
   virtual Keyring& keyring();
+  // Text recognition of page images; by default the process-wide system
+  // engine (src/platform/tesseract_ocr.cpp). Tests substitute their own.
+  virtual OcrEngine& ocr_engine();
   // Clears the website data (storage, cookies, caches) of every web view the
   // program has open and waits until it is gone. false: no web view is open
   // (--serve), so there was nothing to clear.

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/ocr_engine.hpp"
+#include "platform/platform.hpp"
 #include "platform/texts.hpp"
 
 namespace qb {
@@ -83,5 +84,7 @@ OcrEngine& system_ocr_engine() {
   static TesseractEngine engine;
   return engine;
 }
+
+OcrEngine& Platform::ocr_engine() { return system_ocr_engine(); }
 
 }  // namespace qb

@@ -1,6 +1,8 @@
-// Recognition of a page rendered in the test from known text.
+// `ocr_page` through the platform's engine: the command with a fake engine,
+// and the system engine on a page rendered in the test from known text.
 #include <cairo.h>
 
+#include "platform/ocr_engine.hpp"
 #include "support/test_app.hpp"
 
 namespace qb::test {
@@ -30,6 +32,34 @@ std::vector<std::uint8_t> render_png(const std::vector<std::string>& lines) {
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return png;
+}
+
+class FakeOcr final : public OcrEngine {
+ public:
+  Result<std::string> recognize(std::span<const std::uint8_t> image) override {
+    seen.emplace_back(image.begin(), image.end());
+    return answer;
+  }
+  std::vector<std::vector<std::uint8_t>> seen;
+  Result<std::string> answer = std::string("text");
+};
+
+TEST(OcrPage, HandsTheImageToThePlatformEngineAndPassesItsAnswerOn) {
+  TestApp app;
+  FakeOcr fake;
+  app.platform.ocr_double = &fake;
+  fake.answer = std::string("Line one\nLine two");
+  EXPECT_EQ(app.ok("ocr_page", {{"image", {137, 80, 78, 71}}}), "Line one\nLine two");
+  ASSERT_EQ(fake.seen.size(), 1u);
+  EXPECT_EQ(fake.seen[0], (std::vector<std::uint8_t>{137, 80, 78, 71}));
+
+  fake.answer = AppError::internal("OCR recognition failed: busy");
+  AppError e = app.err("ocr_page", {{"image", {1}}});
+  EXPECT_EQ(e.kind, ErrorKind::Internal);
+  EXPECT_EQ(e.message, "OCR recognition failed: busy");
+
+  EXPECT_EQ(app.err("ocr_page", {{"image", Json::array()}}).kind, ErrorKind::Validation);
+  EXPECT_EQ(fake.seen.size(), 2u) << "no image: the engine is not asked";
 }
 
 TEST(OcrPage, RecognisesRenderedLinesJoinedByLineFeeds) {

@@ -34,6 +34,7 @@ class TestPlatform final : public Platform {
                                         double height) override;
   Result<std::string> host_operation(const std::string&, const std::string&) override { return std::string("null"); }
   Keyring& keyring() override { return keyring_double ? *keyring_double : Platform::keyring(); }
+  OcrEngine& ocr_engine() override { return ocr_double ? *ocr_double : Platform::ocr_engine(); }
   Result<bool> clear_web_view_data() override {
     ++web_data_clears;
     return web_view_open;
@@ -43,6 +44,7 @@ class TestPlatform final : public Platform {
   std::string spawn_failure;  // when set, spawning fails with this text
   int quit_requests = 0;
   Keyring* keyring_double = nullptr;  // stands in for the system keyring when set
+  OcrEngine* ocr_double = nullptr;    // stands in for the system OCR engine when set
   bool web_view_open = false;         // what clear_web_view_data answers
   int web_data_clears = 0;
 
