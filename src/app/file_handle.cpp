@@ -27,6 +27,14 @@ FileHandle FileHandle::open(const std::filesystem::path& path, int flags, unsign
   return FileHandle(fd);
 }
 
+FileHandle FileHandle::open_at(int dir_fd, const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::openat(dir_fd, name.c_str(), flags | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return FileHandle(fd);
+}
+
 int FileHandle::release() {
   const int fd = fd_;
   fd_ = -1;

@@ -1,7 +1,9 @@
-// A POSIX file descriptor that closes itself, with the few whole-buffer reads
-// and writes the streaming code needs. Errors carry errno, so each caller
-// can put its own message prefix ("File error: ", "Couldn't read file: ")
-// in front of the system's text. Not thread-safe; one owner at a time.
+// The one owner of a POSIX file descriptor (file, folder or socket): it closes
+// itself, and offers the few whole-buffer reads and writes the streaming code
+// needs. Errors carry errno, so each caller can put its own message prefix
+// ("File error: ", "Couldn't read file: ") in front of the system's text.
+// Functions that only use a descriptor take the plain int from fd(). Not
+// thread-safe; one owner at a time.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,8 @@ class FileHandle {
 
   // Opens with O_CLOEXEC added; returns an invalid handle and sets errno on failure.
   static FileHandle open(const std::filesystem::path& path, int flags, unsigned mode = 0600);
+  // openat(2) relative to the folder open as `dir_fd`, with O_CLOEXEC added.
+  static FileHandle open_at(int dir_fd, const std::string& name, int flags);
 
   bool valid() const { return fd_ >= 0; }
   int fd() const { return fd_; }

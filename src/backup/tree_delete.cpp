@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "app/file_handle.hpp"
+
 namespace qb {
 namespace fs = std::filesystem;
 
@@ -18,14 +20,11 @@ std::string reason(int err) { return std::generic_category().message(err); }
 
 // Names in the folder open as `fd` (without "." and ".."); errno on failure.
 int list_names(int fd, std::vector<std::string>& names) {
-  int dup_fd = ::dup(fd);
-  if (dup_fd < 0) return errno;
-  DIR* dir = ::fdopendir(dup_fd);
-  if (!dir) {
-    int err = errno;
-    ::close(dup_fd);
-    return err;
-  }
+  FileHandle copy(::dup(fd));
+  if (!copy.valid()) return errno;
+  DIR* dir = ::fdopendir(copy.fd());
+  if (!dir) return errno;
+  copy.release();  // the stream owns it now; closedir closes it
   errno = 0;
   while (dirent* e = ::readdir(dir)) {
     std::string n = e->d_name;
@@ -64,14 +63,12 @@ bool TreeDeleter::remove_tree(const fs::path& path, RemovalFailures& failed) {
     return false;
   }
   fs::path parent = clean.parent_path();
-  int parent_fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parent_fd < 0) {
+  const FileHandle parent_dir = FileHandle::open(parent.empty() ? fs::path(".") : parent, O_RDONLY | O_DIRECTORY);
+  if (!parent_dir.valid()) {
     failed.emplace_back(path.string(), reason(errno));
     return false;
   }
-  bool gone = remove_at(parent_fd, name, clean, failed);
-  ::close(parent_fd);
-  return gone;
+  return remove_at(parent_dir.fd(), name, clean, failed);
 }
 
 bool TreeDeleter::remove_at(int dir_fd, const std::string& name, const fs::path& full, RemovalFailures& failed) {
@@ -82,16 +79,17 @@ bool TreeDeleter::remove_at(int dir_fd, const std::string& name, const fs::path&
   }
   const bool is_dir = S_ISDIR(st.st_mode);
   if (is_dir) {
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(dir_fd, name.c_str(), flags);
-    if (fd < 0 && errno == EACCES) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
+    FileHandle dir = FileHandle::open_at(dir_fd, name, flags);
+    if (!dir.valid() && errno == EACCES) {
       grant_owner_write(dir_fd, name, true);
-      fd = ::openat(dir_fd, name.c_str(), flags);
+      dir = FileHandle::open_at(dir_fd, name, flags);
     }
-    if (fd < 0) {
+    if (!dir.valid()) {
       failed.emplace_back(full.string(), reason(errno));
       return false;
     }
+    const int fd = dir.fd();
     std::vector<std::string> names;
     int err = list_names(fd, names);
     if (err == EACCES) {
@@ -102,7 +100,7 @@ bool TreeDeleter::remove_at(int dir_fd, const std::string& name, const fs::path&
     bool all_gone = err == 0;
     if (err) failed.emplace_back(full.string(), reason(err));
     for (const auto& child : names) all_gone = remove_at(fd, child, full / child, failed) && all_gone;
-    ::close(fd);
+    dir.close();
     if (!all_gone) return false;
   }
   return remove_one(dir_fd, name, full, is_dir, S_ISLNK(st.st_mode), failed);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "app/file_handle.hpp"
 #include "vault/hex.hpp"
 #include "vault/random.hpp"
 
@@ -36,11 +37,8 @@ AppError from_failure(const PrintFailure& f) {
 // The printer writes the file itself; flush it to disk before it takes the
 // final name, so a crash cannot leave that name on an empty file.
 bool sync_file(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  const FileHandle file = FileHandle::open(p, O_RDONLY);
+  return file.valid() && ::fsync(file.fd()) == 0;
 }
 
 }  // namespace

@@ -44,25 +44,6 @@ Status recv_all(int fd, std::uint8_t* data, std::size_t len) {
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& o) noexcept {
-  if (this != &o) {
-    close();
-    fd_ = o.release();
-  }
-  return *this;
-}
-
-int Socket::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-void Socket::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 Status send_frame(const Socket& s, std::span<const std::uint8_t> body) {
   if (body.size() > 0xffffffffu) return fail("send:", "frame too long");
   const auto len = static_cast<std::uint32_t>(body.size());

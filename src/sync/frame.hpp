@@ -1,7 +1,7 @@
 // Length-prefixed frames on a TCP stream: a 4-byte little-endian length, then
 // that many bytes. Blocking I/O; the socket's own time-outs bound every wait.
-// Socket owns a descriptor and closes it when dropped. Not thread-safe: one
-// thread uses a socket at a time.
+// A socket is a FileHandle: it owns the descriptor and closes it when
+// dropped. Not thread-safe: one thread uses a socket at a time.
 #pragma once
 
 #include <cstdint>
@@ -9,30 +9,14 @@
 #include <vector>
 
 #include "app/app_error.hpp"
+#include "app/file_handle.hpp"
 
 namespace qb::sync {
 
 // A frame longer than this is refused before its body is read.
 inline constexpr std::uint32_t kMaxFrameLen = 70000;
 
-class Socket {
- public:
-  Socket() = default;
-  explicit Socket(int fd) : fd_(fd) {}
-  Socket(Socket&& o) noexcept : fd_(o.release()) {}
-  Socket& operator=(Socket&& o) noexcept;
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket() { close(); }
-
-  int fd() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release();
-  void close();
-
- private:
-  int fd_ = -1;
-};
+using Socket = FileHandle;
 
 // Writes the length and then the body, each completely ("send: <error>").
 Status send_frame(const Socket& s, std::span<const std::uint8_t> body);
