@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "backup/archive_writer.hpp"
+#include "crypto/random.hpp"
 #include "files/blob_store.hpp"
 #include "support/test_app.hpp"
-#include "vault/random.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // migration check, installing the state) is overhead to keep small.
 #include <benchmark/benchmark.h>
 
+#include "crypto/hex.hpp"
 #include "support/test_app.hpp"
-#include "vault/hex.hpp"
 #include "vault/kdf.hpp"
 #include "vault/vault_meta.hpp"
 

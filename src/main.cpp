@@ -18,8 +18,8 @@
 #include "backup/restore_switch.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/main_window.hpp"
-#include "vault/hex.hpp"
-#include "vault/random.hpp"
+#include "crypto/hex.hpp"
+#include "crypto/random.hpp"
 
 namespace {
 

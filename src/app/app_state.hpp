@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/clock.hpp"
+#include "crypto/secure_bytes.hpp"
 #include "store/db.hpp"
-#include "vault/secure_bytes.hpp"
 
 namespace qb {
 

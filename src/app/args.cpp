@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 #include <limits>
 
 namespace qb {

@@ -2,7 +2,7 @@
 
 #include <future>
 
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb {
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "vault/hex.hpp"
-#include "vault/random.hpp"
+#include "crypto/hex.hpp"
+#include "crypto/random.hpp"
 
 namespace qb {
 

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "vault/random.hpp"
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
+#include "crypto/random.hpp"
 
 namespace qb {
 namespace fs = std::filesystem;

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/text_util.hpp"
-#include "backup/archive_format.hpp"
 #include "app/file_handle.hpp"
 #include "app/partial_files.hpp"
+#include "app/text_util.hpp"
+#include "backup/archive_format.hpp"
 
 namespace qb {
 

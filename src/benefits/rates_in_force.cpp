@@ -3,8 +3,8 @@
 #include "app/text_util.hpp"
 
 #include "benefits/rates_signature.hpp"
+#include "crypto/hex.hpp"
 #include "store/meta.hpp"
-#include "vault/hex.hpp"
 
 namespace qb {
 

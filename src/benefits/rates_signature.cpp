@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 
 #ifndef QB_RATES_PUBKEY
 #define QB_RATES_PUBKEY ""

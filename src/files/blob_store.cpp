@@ -13,9 +13,9 @@
 #include "app/file_handle.hpp"
 #include "app/partial_files.hpp"
 #include "app/source_file.hpp"
+#include "crypto/hex.hpp"
+#include "crypto/random.hpp"
 #include "files/gcm_stream.hpp"
-#include "vault/hex.hpp"
-#include "vault/random.hpp"
 
 namespace qb {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/app_error.hpp"
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb {
 

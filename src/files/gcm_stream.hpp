@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 struct evp_cipher_ctx_st;
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb {
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/file_handle.hpp"
-#include "vault/hex.hpp"
-#include "vault/random.hpp"
+#include "crypto/hex.hpp"
+#include "crypto/random.hpp"
 
 namespace qb {
 

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "crypto/secure_bytes.hpp"
 #include "store/db.hpp"
 #include "sync/channel.hpp"
 #include "sync/merge.hpp"
-#include "vault/secure_bytes.hpp"
 
 namespace qb::sync {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "vault/random.hpp"
+#include "crypto/random.hpp"
 
 namespace qb::sync {
 namespace {

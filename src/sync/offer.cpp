@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/json.hpp"
+#include "crypto/hex.hpp"
 #include "sync/sync_error.hpp"
-#include "vault/hex.hpp"
 
 namespace qb::sync {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "crypto/hex.hpp"
 #include "sync/sync_error.hpp"
-#include "vault/hex.hpp"
 
 namespace qb::sync {
 namespace {

@@ -8,10 +8,10 @@
 #include <cerrno>
 
 #include "app/file_handle.hpp"
+#include "crypto/random.hpp"
 #include "files/gcm_stream.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/sync_error.hpp"
-#include "vault/random.hpp"
 
 namespace qb::sync {
 namespace {

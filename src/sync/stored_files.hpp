@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/app_error.hpp"
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb::sync {
 

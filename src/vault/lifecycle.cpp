@@ -9,9 +9,9 @@
 #include "benefits/rates_in_force.hpp"
 #include "files/orphan_files.hpp"
 #include "store/schema.hpp"
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 #include "vault/open_vault.hpp"
-#include "vault/random.hpp"
+#include "crypto/random.hpp"
 #include "vault/throttle.hpp"
 #include "vault/vault_meta.hpp"
 

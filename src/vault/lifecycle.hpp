@@ -8,7 +8,7 @@
 
 #include "app/dispatcher.hpp"
 #include "vault/kdf.hpp"
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 #include "vault/kdf.hpp"
 
 namespace qb {

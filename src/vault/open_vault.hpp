@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "app/app_error.hpp"
+#include "crypto/secure_bytes.hpp"
 #include "store/db.hpp"
-#include "vault/secure_bytes.hpp"
 
 namespace qb {
 

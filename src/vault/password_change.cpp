@@ -7,10 +7,10 @@
 #include "app/time_text.hpp"
 #include "backup/archive_writer.hpp"
 #include "files/blob_store.hpp"
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 #include "vault/lifecycle.hpp"
 #include "vault/open_vault.hpp"
-#include "vault/random.hpp"
+#include "crypto/random.hpp"
 #include "vault/remember_signin.hpp"
 #include "vault/vault_meta.hpp"
 

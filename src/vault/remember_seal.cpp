@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "vault/random.hpp"
+#include "crypto/random.hpp"
 
 namespace qb {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/app_error.hpp"
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb {
 

@@ -4,8 +4,8 @@
 
 #include "app/file_io.hpp"
 #include "app/text_util.hpp"
+#include "crypto/random.hpp"
 #include "platform/texts.hpp"
-#include "vault/random.hpp"
 #include "vault/remember_seal.hpp"
 
 namespace qb {

@@ -17,8 +17,8 @@
 #include <filesystem>
 
 #include "app/app_error.hpp"
+#include "crypto/secure_bytes.hpp"
 #include "platform/keyring.hpp"
-#include "vault/secure_bytes.hpp"
 
 namespace qb {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/args.hpp"
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 namespace qb {
 

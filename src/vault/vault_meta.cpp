@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 
 namespace qb {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "benefits/rates_signature.hpp"
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 
 namespace qb::test {
 

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
+#include "crypto/random.hpp"
 #include "files/blob_store.hpp"
-#include "support/test_app.hpp"
-#include "vault/random.hpp"
 #include "support/files.hpp"
+#include "support/test_app.hpp"
 
 namespace qb::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "crypto/random.hpp"
 #include "store/schema.hpp"
 #include "vault/open_vault.hpp"
-#include "vault/random.hpp"
 
 namespace qb::test {
 namespace fs = std::filesystem;

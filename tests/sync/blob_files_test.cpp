@@ -5,10 +5,10 @@
 
 #include <fstream>
 
+#include "crypto/random.hpp"
 #include "support/test_app.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/stored_files.hpp"
-#include "vault/random.hpp"
 
 namespace qb::sync {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <future>
 
+#include "crypto/random.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/exchange.hpp"
 #include "sync/socket_pair.hpp"
 #include "sync/stored_files.hpp"
 #include "sync/sync_vault_fixture.hpp"
-#include "vault/random.hpp"
 
 namespace qb::sync {
 namespace {

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "app/json.hpp"
+#include "crypto/hex.hpp"
 #include "sync/channel.hpp"
 #include "sync/noise_handshake.hpp"
-#include "vault/hex.hpp"
 
 namespace qb::sync {
 namespace {

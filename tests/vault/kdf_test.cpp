@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "crypto/hex.hpp"
 #include "support/temp_dir.hpp"
-#include "vault/hex.hpp"
 
 namespace qb {
 namespace {

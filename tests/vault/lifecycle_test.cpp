@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "app/paths.hpp"
+#include "crypto/hex.hpp"
 #include "store/db.hpp"
 #include "store/meta.hpp"
 #include "support/test_app.hpp"
-#include "vault/hex.hpp"
 #include "vault/open_vault.hpp"
 #include "vault/vault_meta.hpp"
 

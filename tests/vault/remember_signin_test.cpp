@@ -10,14 +10,14 @@
 #include <iterator>
 
 #include "app/command_runner.hpp"
+#include "crypto/random.hpp"
 #include "platform/keyring.hpp"
 #include "platform/texts.hpp"
 #include "support/fake_keyring.hpp"
+#include "support/files.hpp"
 #include "support/test_app.hpp"
-#include "vault/random.hpp"
 #include "vault/remember_seal.hpp"
 #include "vault/remember_signin.hpp"
-#include "support/files.hpp"
 
 namespace qb {
 namespace {

@@ -1,4 +1,4 @@
-#include "vault/hex.hpp"
+#include "crypto/hex.hpp"
 
 namespace qb {
 

@@ -1,4 +1,4 @@
-#include "vault/random.hpp"
+#include "crypto/random.hpp"
 
 #include <openssl/rand.h>
 

@@ -1,4 +1,4 @@
-#include "vault/secure_bytes.hpp"
+#include "crypto/secure_bytes.hpp"
 
 #include <openssl/crypto.h>
 
