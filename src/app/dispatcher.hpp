@@ -21,6 +21,7 @@
 #include "app/args.hpp"
 #include "app/clock.hpp"
 #include "app/json.hpp"
+#include "app/lifecycle_hooks.hpp"
 #include "platform/platform.hpp"
 
 namespace qb {
@@ -39,6 +40,7 @@ struct Services {
   SyncPhoneState sync;
   const Clock& clock;
   Platform& platform;
+  LifecycleHooks hooks;  // filled at registration, read-only afterwards
 };
 
 struct CommandContext {

@@ -1,12 +1,10 @@
 #include "app/shutdown.hpp"
 
-#include "backup/auto_backup.hpp"
-
 namespace qb {
 
 void on_main_window_closing(Services& svc) {
   std::lock_guard lock(svc.state.mutex);
-  run_automatic_backup_locked(svc);
+  for (const auto& step : svc.hooks.on_close) step(svc);
 }
 
 }  // namespace qb

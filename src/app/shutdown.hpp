@@ -5,8 +5,8 @@
 
 namespace qb {
 
-// Takes the AppState lock and, if the vault is unlocked and an automatic
-// backup folder is set, makes the automatic backup before the window goes.
+// Takes the AppState lock and runs the modules' on-close steps: the
+// automatic backup, if the vault is unlocked and a folder is set.
 void on_main_window_closing(Services& svc);
 
 }  // namespace qb

@@ -29,6 +29,7 @@ Reply create_backup(CommandContext& c) {
 }  // namespace
 
 void register_archive_commands(Dispatcher& d) {
+  d.services().hooks.safety_copy = write_backup_archive;
   d.add("create_backup", create_backup);
   d.add("verify_backup", [](CommandContext& c) { return to_reply(verify_backup(c.args.str("archivePath"))); });
   d.add("restore_backup",

@@ -2,6 +2,7 @@
 #include "app/destination_check.hpp"
 #include "app/registrations.hpp"
 #include "app/text_util.hpp"
+#include "backup/auto_backup.hpp"
 #include "backup/auto_backup_status.hpp"
 #include "store/meta.hpp"
 
@@ -43,6 +44,15 @@ void register_backup_commands(Dispatcher& d) {
   d.add("get_auto_backup_dir", [](CommandContext& c) { return to_reply(get_auto_backup_dir(c.db())); });
   d.add("set_auto_backup_dir", [](CommandContext& c) { return to_reply(set_auto_backup_dir(c)); });
   d.add("get_auto_backup_status", [](CommandContext& c) { return to_reply(get_auto_backup_status(c.svc)); });
+
+  LifecycleHooks& hooks = d.services().hooks;
+  // Housekeeping must never keep the owner out of the vault; a new vault has none.
+  hooks.after_unlock.push_back([](OpeningVault& v) -> Status {
+    if (!v.fresh) (void)auto_backup_unlock_follow_up(v.db, v.dir);
+    return {};
+  });
+  hooks.before_lock.push_back(run_automatic_backup_locked);
+  hooks.on_close.push_back(run_automatic_backup_locked);
 }
 
 }  // namespace qb

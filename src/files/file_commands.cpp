@@ -12,6 +12,8 @@
 #include "app/text_util.hpp"
 #include "files/blob_store.hpp"
 #include "files/export_names.hpp"
+#include "files/orphan_files.hpp"
+#include "files/reencrypt_all.hpp"
 #include "app/destination_check.hpp"
 #include "app/file_handle.hpp"
 #include "app/source_file.hpp"
@@ -179,6 +181,14 @@ void register_file_commands(Dispatcher& d) {
   d.add("export_document", export_document);
   d.add("export_documents", export_documents);
   d.add("delete_document", delete_document);
+  Services& svc = d.services();
+  // Files an import or a sync killed half-way left behind, before anything
+  // else can write to the store; a new vault has none.
+  svc.hooks.after_unlock.push_back([&svc](OpeningVault& v) -> Status {
+    if (!v.fresh) (void)remove_orphan_stored_files(svc.state, v.db, v.dir);
+    return {};
+  });
+  svc.hooks.reencrypt_stored_files.push_back(reencrypt_stored_files);
 }
 
 }  // namespace qb

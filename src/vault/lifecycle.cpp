@@ -4,14 +4,10 @@
 #include "app/paths.hpp"
 #include "app/text_util.hpp"
 #include "app/time_text.hpp"
-#include "backup/auto_backup.hpp"
-#include "backup/auto_backup_status.hpp"
-#include "benefits/rates_in_force.hpp"
-#include "files/orphan_files.hpp"
-#include "store/schema.hpp"
 #include "crypto/hex.hpp"
-#include "vault/open_vault.hpp"
 #include "crypto/random.hpp"
+#include "store/schema.hpp"
+#include "vault/open_vault.hpp"
 #include "vault/throttle.hpp"
 #include "vault/vault_meta.hpp"
 
@@ -41,6 +37,13 @@ void install(Services& svc, Db&& db, SecureBytes&& file_key, const fs::path& dir
   svc.state.rates_pack = std::move(rates);
   svc.state.vault_dir = dir;
   reset_throttle(svc.state);
+}
+
+// The other modules' steps for a vault that has just opened (housekeeping,
+// the rate pack in force), in registration order.
+Status run_after_unlock(Services& svc, OpeningVault& opening) {
+  for (const auto& step : svc.hooks.after_unlock) QB_TRY(step(opening));
+  return {};
 }
 
 }  // namespace
@@ -95,8 +98,9 @@ Status setup_vault(Services& svc, const SecureBytes& password, std::optional<std
   QB_TRY(bootstrap(db));
   QB_TRY(migrate(db));
   QB_TRY(write_location(config, dir));
-  QB_ASSIGN(auto rates, load_rates_in_force(db));
-  install(svc, std::move(db), std::move(key.file_key), dir, std::move(rates));
+  OpeningVault opening{db, dir, /*fresh=*/true, nullptr};
+  QB_TRY(run_after_unlock(svc, opening));
+  install(svc, std::move(db), std::move(key.file_key), dir, std::move(opening.rates_pack));
   return {};  // `key` zeroes the database key as it goes out of scope
 }
 
@@ -135,17 +139,15 @@ Status unlock_vault(Services& svc, const SecureBytes& password) {
 
 Status finish_unlock(Services& svc, OpenedVault&& opened) {
   QB_TRY(migrate(opened.db));  // on failure `opened` closes the connection
-  // Housekeeping must never keep the owner out of the vault.
-  (void)auto_backup_unlock_follow_up(opened.db, opened.dir);
-  (void)remove_orphan_stored_files(svc.state, opened.db, opened.dir);
-  QB_ASSIGN(auto rates, load_rates_in_force(opened.db));
-  install(svc, std::move(opened.db), std::move(opened.key.file_key), opened.dir, std::move(rates));
+  OpeningVault opening{opened.db, opened.dir, /*fresh=*/false, nullptr};
+  QB_TRY(run_after_unlock(svc, opening));
+  install(svc, std::move(opened.db), std::move(opened.key.file_key), opened.dir, std::move(opening.rates_pack));
   return {};
 }
 
 void lock_vault_locked(Services& svc) {
   if (!svc.state.unlocked()) return;
-  run_automatic_backup_locked(svc);
+  for (const auto& step : svc.hooks.before_lock) step(svc);
   svc.state.drop_vault();
 }
 

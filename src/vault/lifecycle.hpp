@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/dispatcher.hpp"
-#include "vault/kdf.hpp"
 #include "crypto/secure_bytes.hpp"
+#include "vault/kdf.hpp"
 
 namespace qb {
 
@@ -18,8 +18,8 @@ std::size_t count_scalar_values(std::string_view utf8);
 Result<Json> app_status(Services& svc);
 Status setup_vault(Services& svc, const SecureBytes& password, std::optional<std::string> data_dir);
 Status unlock_vault(Services& svc, const SecureBytes& password);
-// Runs the automatic backup if one is configured, then drops the vault.
-// Caller holds AppState::mutex.
+// Runs the modules' before-lock steps (the automatic backup, when a folder
+// is set), then drops the vault. Caller holds AppState::mutex.
 void lock_vault_locked(Services& svc);
 
 // Opens the vault named by location.json with a password, applying the
@@ -33,8 +33,9 @@ struct OpenedVault {
 Result<OpenedVault> verify_and_open(Services& svc, const std::filesystem::path& config,
                                     const SecureBytes& password);
 
-// The rest of an unlock once the password is proven: migrate, housekeeping,
-// rate pack, and installation into AppState (caller must NOT hold the lock).
+// The rest of an unlock once the password is proven: migrate, the modules'
+// after-unlock steps (housekeeping, rate pack), and installation into
+// AppState (caller must NOT hold the lock).
 Status finish_unlock(Services& svc, OpenedVault&& opened);
 
 }  // namespace qb

@@ -5,12 +5,10 @@
 #include "app/file_handle.hpp"
 #include "app/paths.hpp"
 #include "app/time_text.hpp"
-#include "backup/archive_writer.hpp"
-#include "files/blob_store.hpp"
 #include "crypto/hex.hpp"
+#include "crypto/random.hpp"
 #include "vault/lifecycle.hpp"
 #include "vault/open_vault.hpp"
-#include "crypto/random.hpp"
 #include "vault/remember_signin.hpp"
 #include "vault/vault_meta.hpp"
 
@@ -27,16 +25,6 @@ void step_done(int n) {
 }
 
 std::string_view text_of(const SecureBytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
-
-// Stored document files: blobs/*.vdb, regular files only.
-std::vector<std::string> stored_files(const fs::path& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir / "blobs", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->path().extension() == ".vdb" && !it->is_symlink() && it->is_regular_file())
-      out.push_back("blobs/" + it->path().filename().string());
-  return out;
-}
 
 // Re-encrypted files waiting beside their originals.
 std::vector<fs::path> pending_files(const fs::path& dir) {
@@ -108,7 +96,8 @@ Result<std::string> change_master_password(Services& svc, const SecureBytes& cur
 
   QB_TRY(db.exec("PRAGMA wal_checkpoint(TRUNCATE);"));
   const fs::path safety = dir / ("pre-password-change-" + file_safe_timestamp(utc_timestamp_now()) + ".corvane");
-  QB_TRY(write_backup_archive(dir, safety));
+  if (!svc.hooks.safety_copy) return AppError::internal("No safety copy can be written.");
+  QB_TRY(svc.hooks.safety_copy(dir, safety));
   step_done(1);
 
   QB_ASSIGN(std::vector<std::uint8_t> new_salt, random_vector(16));
@@ -120,11 +109,10 @@ Result<std::string> change_master_password(Services& svc, const SecureBytes& cur
   QB_TRY(write_vault_meta_file(dir / kPendingMetaFile, new_meta));
   step_done(2);
 
-  for (const std::string& stored : stored_files(dir)) {
-    auto pair = reencrypt_blob(dir, stored, state.file_key, new_key.file_key);
-    if (!pair.ok()) {
+  for (const auto& reencrypt : svc.hooks.reencrypt_stored_files) {
+    if (Status s = reencrypt(dir, state.file_key, new_key.file_key); !s.ok()) {
       discard_pending(dir);
-      return std::move(pair).error();
+      return std::move(s).error();
     }
   }
   step_done(3);
