@@ -37,12 +37,11 @@ std::optional<WebAsset> find_web_asset(std::string_view path) {
 }
 
 const std::string& content_security_policy() {
-  static const std::string csp = std::string(
-                                     "default-src 'self'; img-src 'self' asset: data: blob:; "
-                                     "style-src 'self' 'unsafe-inline'; script-src 'self'; "
-                                     "frame-src 'self' blob:; object-src blob:; media-src 'self' blob:; "
-                                     "connect-src 'self' ") +
-                                 QB_MAKER_ORIGIN;
+  static const std::string csp =
+      "default-src 'self'; img-src 'self' asset: data: blob:; "
+      "style-src 'self' 'unsafe-inline'; script-src 'self'; "
+      "frame-src 'self' blob:; object-src blob:; media-src 'self' blob:; "
+      "connect-src 'self' " QB_MAKER_ORIGIN;
   return csp;
 }
 

@@ -1,6 +1,7 @@
 #include "store/appointments.hpp"
 
 #include "app/text_util.hpp"
+#include "store/sql_text.hpp"
 
 namespace qb {
 
@@ -47,7 +48,7 @@ Json to_json(const Appointment& a) {
 }
 
 Result<Appointment> load_appointment(Db& db, std::int64_t id) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) + "WHERE id = ?1"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "WHERE id = ?1")));
   s.bind(1, id);
   QB_ASSIGN(bool found, s.step());
   if (!found) return AppError::validation("Appointment not found.");

@@ -5,6 +5,7 @@
 
 #include "app/text_util.hpp"
 #include "store/record_fields.hpp"
+#include "store/sql_text.hpp"
 
 namespace qb {
 
@@ -42,7 +43,7 @@ Json to_json(const Condition& c) {
 }
 
 Result<std::vector<Condition>> list_conditions(Db& db) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) + "ORDER BY name COLLATE NOCASE"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "ORDER BY name COLLATE NOCASE")));
   std::vector<Condition> out;
   for (;;) {
     QB_ASSIGN(bool row, s.step());
@@ -58,7 +59,7 @@ Result<Condition> create_condition(Db& db, std::string_view name, bool service_c
                                     "ON CONFLICT(name) DO NOTHING"));
   QB_TRY(insert.bind(1, trimmed).bind(2, std::int64_t{service_connected ? 1 : 0}).run());
 
-  QB_ASSIGN(Stmt read, db.prepare(std::string(kColumns) + "WHERE name = ?1"));
+  QB_ASSIGN(Stmt read, db.prepare(sql_join(kColumns, "WHERE name = ?1")));
   read.bind(1, trimmed);
   QB_ASSIGN(bool found, read.step());
   if (!found) return AppError::database("the new condition could not be read back");

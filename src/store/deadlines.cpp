@@ -1,6 +1,7 @@
 #include "store/deadlines.hpp"
 
 #include "app/text_util.hpp"
+#include "store/sql_text.hpp"
 
 namespace qb {
 
@@ -15,7 +16,7 @@ Deadline read_deadline(const Stmt& s) {
 }
 
 Result<Deadline> load_deadline(Db& db, std::int64_t id) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) + "WHERE id = ?1"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "WHERE id = ?1")));
   s.bind(1, id);
   QB_ASSIGN(bool found, s.step());
   if (!found) return AppError::validation("Deadline not found.");
@@ -63,7 +64,7 @@ Result<Deadline> create_deadline(Db& db, const NewDeadline& in, std::string_view
 }
 
 Result<std::vector<Deadline>> list_deadlines(Db& db) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) + "ORDER BY done ASC, due_date ASC, id ASC"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "ORDER BY done ASC, due_date ASC, id ASC")));
   std::vector<Deadline> out;
   for (;;) {
     QB_ASSIGN(bool row, s.step());

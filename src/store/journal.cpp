@@ -5,6 +5,7 @@
 #include "app/text_util.hpp"
 #include "store/conditions.hpp"
 #include "store/journal_internal.hpp"
+#include "store/sql_text.hpp"
 
 namespace qb {
 
@@ -79,7 +80,7 @@ Result<std::string> required_description(const std::string& description) {
 }
 
 Result<SymptomEntry> load_entry(Db& db, std::int64_t id) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) + "WHERE id = ?1"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "WHERE id = ?1")));
   s.bind(1, id);
   QB_ASSIGN(bool found, s.step());
   if (!found) return AppError::validation("Journal entry not found.");
@@ -101,7 +102,7 @@ Result<SymptomEntry> create_symptom_entry(Db& db, const NewSymptomEntry& in, std
 }
 
 Result<std::vector<SymptomEntry>> list_symptom_entries(Db& db, const JournalFilter& f) {
-  std::string sql = std::string(kColumns) + "WHERE 1=1";
+  std::string sql = sql_join(kColumns, "WHERE 1=1");
   if (f.related_condition_id) sql += " AND related_condition_id = ?";
   if (f.condition) sql += " AND condition = ?";
   if (f.from) sql += " AND entry_date >= ?";

@@ -1,6 +1,7 @@
 #include "store/record_requests.hpp"
 
 #include "app/text_util.hpp"
+#include "store/sql_text.hpp"
 
 namespace qb {
 
@@ -15,7 +16,7 @@ RecordRequest read_request(const Stmt& s) {
 }
 
 Result<RecordRequest> load_request(Db& db, std::int64_t id) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) + "WHERE id = ?1"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "WHERE id = ?1")));
   s.bind(1, id);
   QB_ASSIGN(bool found, s.step());
   if (!found) return AppError::validation("Request not found.");
@@ -72,8 +73,7 @@ Result<RecordRequest> create_record_request(Db& db, const NewRecordRequest& in, 
 }
 
 Result<std::vector<RecordRequest>> list_record_requests(Db& db) {
-  QB_ASSIGN(Stmt s, db.prepare(std::string(kColumns) +
-                               "ORDER BY (status = 'waiting') DESC, requested_on ASC, id ASC"));
+  QB_ASSIGN(Stmt s, db.prepare(sql_join(kColumns, "ORDER BY (status = 'waiting') DESC, requested_on ASC, id ASC")));
   std::vector<RecordRequest> out;
   for (;;) {
     QB_ASSIGN(bool row, s.step());

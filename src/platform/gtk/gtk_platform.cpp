@@ -27,8 +27,8 @@ void GtkPlatform::run_on_main(const std::function<void()>& fn) {
   }
   struct Job {
     const std::function<void()>* fn;
-    std::mutex m;
-    std::condition_variable cv;
+    std::mutex m{};
+    std::condition_variable cv{};
     bool done = false;
   } job{&fn};
   g_main_context_invoke(
