@@ -9,6 +9,7 @@
 
 #include "backup/auto_backup.hpp"
 #include "store/vault_test_base.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
@@ -17,18 +18,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInsideVault = "That location is inside the vault's own folder (";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Every file under a folder with its content; the database files by name
 // only, since a backup's checkpoint rewrites them.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
   std::map<std::string, std::string> out;
   for (auto& e : fs::recursive_directory_iterator(root)) {
     const std::string name = fs::relative(e.path(), root).string();
-    if (e.is_regular_file()) out[name] = name.starts_with("vault.db") ? "" : slurp(e.path());
+    if (e.is_regular_file()) out[name] = name.starts_with("vault.db") ? "" : read_file(e.path());
   }
   return out;
 }
@@ -91,7 +87,7 @@ TEST_F(DestinationCheckTest, EveryWriterRefusesTheVaultFolderHoweverItIsReached)
   EXPECT_EQ(snapshot(vault()), before);
   EXPECT_FALSE(fs::exists(vault() / "new"));
   app.ok("export_document", {{"id", doc_id}, {"destPath", (outside.path() / "check.pdf").string()}});
-  EXPECT_EQ(slurp(outside.path() / "check.pdf"), "private letter");
+  EXPECT_EQ(read_file(outside.path() / "check.pdf"), "private letter");
   EXPECT_EQ(app.ok("get_auto_backup_dir"), nullptr);
   EXPECT_TRUE(app.platform.prints.empty());
 }
@@ -110,7 +106,7 @@ TEST_F(DestinationCheckTest, PlacesBesideTheVaultAreStillFine) {
   const fs::path sibling = app.home() / "vault-exports";
   fs::create_directories(sibling);
   EXPECT_EQ(app.ok("export_document", {{"id", doc_id}, {"destPath", (sibling / "a.pdf").string()}}), nullptr);
-  EXPECT_EQ(slurp(sibling / "a.pdf"), "private letter");
+  EXPECT_EQ(read_file(sibling / "a.pdf"), "private letter");
   EXPECT_EQ(app.ok("create_backup", {{"destPath", (outside.path() / "b.quillbrook").string()}}), nullptr);
   EXPECT_EQ(app.ok("set_auto_backup_dir", {{"dir", outside.path().string()}}), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "app/time_text.hpp"
 #include "backup/restore_switch.hpp"
 #include "support/test_app.hpp"
+#include "support/files.hpp"
 
 namespace qb::test {
 namespace {
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOld = "old password one";
 constexpr const char* kNew = "new password two";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 Json import_letter(TestApp& app, const fs::path& folder, const std::string& text) {
   const fs::path src = folder / (text + ".txt");
@@ -106,7 +102,7 @@ TEST_F(RestoreSwitchTest, ARestoreKilledAfterAnyStepLeavesOneWholeVault) {
     app.ok("lock");
     const auto aside = pre_restore_folders(vault);
     ASSERT_EQ(aside.size(), restored ? 1u : 0u);
-    if (restored) EXPECT_EQ(slurp(vault / aside[0] / "vault.meta.json"), slurp(pristine / "vault.meta.json"));
+    if (restored) EXPECT_EQ(read_file(vault / aside[0] / "vault.meta.json"), read_file(pristine / "vault.meta.json"));
   }
 }
 
@@ -126,7 +122,7 @@ TEST_F(RestoreSwitchTest, AnEarlierPreRestoreFolderOfTheSameSecondIsNeverWritten
   const fs::path aside = app.ok("restore_backup", {{"archivePath", archive.string()}}).get<std::string>();
   for (const fs::path& e : earlier) {
     EXPECT_NE(aside, e);
-    EXPECT_EQ(slurp(e / "vault.db"), "an earlier vault");
+    EXPECT_EQ(read_file(e / "vault.db"), "an earlier vault");
   }
   ASSERT_TRUE(write_location(app.config_dir(), aside).ok());
   EXPECT_EQ(open_and_read(app, kOld), "old letter");
