@@ -242,7 +242,9 @@ TEST_F(ArchiveTest, RestoreOverAVaultKeepsTheOldOneWholeAside) {
   target.ok("lock");
   // ...and the old vault sits aside, whole: it opens with its own password.
   for (const auto& [name, bytes] : old_files)
-    if (name.starts_with("vault.meta")) EXPECT_EQ(read_file(aside_dir / name), bytes) << name;
+    if (name.starts_with("vault.meta")) {
+      EXPECT_EQ(read_file(aside_dir / name), bytes) << name;
+    }
   ASSERT_TRUE(write_location(target.config_dir(), aside_dir).ok());
   target.clock.advance(std::chrono::minutes(1));
   target.ok("unlock", {{"password", "old password one"}});
@@ -262,7 +264,7 @@ TEST_F(ArchiveTest, AWriterKilledMidWayLeavesNothingUnderTheFinalName) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    write_backup_archive(vault, dest);
+    (void)write_backup_archive(vault, dest);  // killed part-way by the parent
     _exit(0);
   }
   // Kill it as soon as the partial file holds data.

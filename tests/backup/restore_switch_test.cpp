@@ -102,7 +102,9 @@ TEST_F(RestoreSwitchTest, ARestoreKilledAfterAnyStepLeavesOneWholeVault) {
     app.ok("lock");
     const auto aside = pre_restore_folders(vault);
     ASSERT_EQ(aside.size(), restored ? 1u : 0u);
-    if (restored) EXPECT_EQ(read_file(vault / aside[0] / "vault.meta.json"), read_file(pristine / "vault.meta.json"));
+    if (restored) {
+      EXPECT_EQ(read_file(vault / aside[0] / "vault.meta.json"), read_file(pristine / "vault.meta.json"));
+    }
   }
 }
 
