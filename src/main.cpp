@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/command_runner.hpp"
+#include "app/core_dumps.hpp"
 #include "app/dispatcher.hpp"
 #include "app/events.hpp"
 #include "app/loopback_server.hpp"
@@ -131,6 +132,11 @@ int run_serve(Options& o, qb::CommandRunner& runner, qb::EventHub& events, qb::G
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any key can exist in memory.
+  if (qb::Status s = qb::disable_core_dumps(); !s.ok()) {
+    std::fprintf(stderr, "error while building Quillbrook: %s\n", s.error().message.c_str());
+    return 1;
+  }
   Options options;
   if (!parse_options(argc, argv, options)) {
     std::fprintf(stderr, "usage: quillbrook [--serve [--port N]]\n");
