@@ -41,7 +41,11 @@ Json rates_status(const std::shared_ptr<const RatesPack>& held) {
   const RatesPack& p = held ? *held : *builtin_rates_pack();
   Json out = Json::object();
   out["source"] = p.effective_date == kBuiltinRatesDate ? "builtin" : "pack";
-  return label_and_date(std::move(out), p);
+  out = label_and_date(std::move(out), p);
+  // False in a build without a rate-pack key: no pack can ever be accepted,
+  // and the rate check says so instead of failing on every download.
+  out["packsVerifiable"] = rates_key_usable();
+  return out;
 }
 
 }  // namespace

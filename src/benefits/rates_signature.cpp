@@ -6,10 +6,6 @@
 
 #include "crypto/hex.hpp"
 
-#ifndef QB_RATES_PUBKEY
-#define QB_RATES_PUBKEY ""
-#endif
-
 namespace qb {
 
 namespace {
@@ -23,6 +19,7 @@ struct MdCtxFree {
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
 Result<Pkey> decode_public_key(std::string_view hex) {
+  if (hex.empty()) return AppError::crypto(std::string(kNoRatesKeyText));
   auto bytes = from_hex(hex);
   if (!bytes.ok() || bytes->size() != 32) return AppError::crypto("Invalid rates public key.");
   Pkey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes->data(), bytes->size()));
@@ -32,7 +29,7 @@ Result<Pkey> decode_public_key(std::string_view hex) {
 
 }  // namespace
 
-std::string_view rates_public_key_hex() { return QB_RATES_PUBKEY; }
+bool rates_key_usable(std::string_view public_key_hex) { return decode_public_key(public_key_hex).ok(); }
 
 Status verify_rates_signature(std::span<const std::uint8_t> message, std::span<const std::uint8_t> sig,
                               std::string_view public_key_hex) {

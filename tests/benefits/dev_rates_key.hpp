@@ -1,6 +1,6 @@
-// The development rate-pack signing key. Its public half is the default
-// QB_RATES_PUBKEY, so test builds accept packs signed here; release builds
-// set the maker's own key and never trust this one.
+// The development rate-pack signing key. Its private half is public (it is
+// right here), so only the test binaries trust it: CMake links them with its
+// public half, while the program gets the QB_RATES_PUBKEY build setting.
 #pragma once
 
 #include <openssl/evp.h>

@@ -39,7 +39,7 @@ class RatesPacks : public ::testing::Test {
 };
 
 Json status_json(const char* source, const char* label, const char* date) {
-  return {{"source", source}, {"effectiveLabel", label}, {"effectiveDate", date}};
+  return {{"source", source}, {"effectiveLabel", label}, {"effectiveDate", date}, {"packsVerifiable", true}};
 }
 
 Json applied_json(bool applied, const char* label, const char* date) {
@@ -185,11 +185,14 @@ TEST_F(RatesPacks, SignatureCoversTheExactBytes) {
 
 TEST(RatesSignature, KeyIsCheckedBeforeTheSignature) {
   std::vector<std::uint8_t> msg = {'x'}, sig63(63);
-  for (const char* key : {"", "zz", "d0e0d7db"}) {
+  const std::pair<const char*, std::string_view> keys[] = {
+      {"", kNoRatesKeyText}, {"zz", "Invalid rates public key."}, {"d0e0d7db", "Invalid rates public key."}};
+  for (const auto& [key, message] : keys) {
     Status s = verify_rates_signature(msg, sig63, key);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().kind, ErrorKind::Crypto);
-    EXPECT_EQ(s.error().message, "Invalid rates public key.");
+    EXPECT_EQ(s.error().message, message);
+    EXPECT_FALSE(rates_key_usable(key));
   }
 }
 
