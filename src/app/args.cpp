@@ -1,9 +1,12 @@
 #include "app/args.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <limits>
 
 #include "crypto/secure_bytes.hpp"
-#include <limits>
 
 namespace qb {
 
@@ -29,7 +32,8 @@ std::string describe(const Json& v) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
     case Json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case Json::value_t::array: return "sequence";
+    case Json::value_t::array:
+    case Json::value_t::binary: return "sequence";
     case Json::value_t::object: return "map";
     default: return "value";
   }
@@ -72,6 +76,16 @@ std::optional<std::int64_t> as_strict_i64(const Json& v) {
 
 std::optional<std::string> check_value(const Json& v, ArgType type) {
   auto bad = [&] { return std::optional<std::string>(invalid_type(v, expected_name(type))); };
+  // A binary value holds integers 0..255 (see parse_body): fine for any list
+  // of integers or of anything.
+  if (v.is_binary()) {
+    if (type == ArgType::ByteList || type == ArgType::IntList || type == ArgType::List) return std::nullopt;
+    // The same reason an array would get: its first element is an integer.
+    const Json first = v.get_binary().front();
+    if (type == ArgType::StringList) return invalid_type(first, expected_name(ArgType::String));
+    if (type == ArgType::ObjectList) return invalid_type(first, expected_name(ArgType::Object));
+    return bad();
+  }
   switch (type) {
     case ArgType::String:
       return v.is_string() ? std::nullopt : bad();
@@ -119,12 +133,20 @@ std::optional<std::string> check_value(const Json& v, ArgType type) {
   return bad();
 }
 
-std::variant<Args, Rejection> decode_args(const CommandSpec& spec, const Json& body) {
+namespace {
+Json binary_as_array(const Json& v) {
+  Json out = Json::array();
+  for (std::uint8_t b : v.get_binary()) out.push_back(b);
+  return out;
+}
+}  // namespace
+
+std::variant<Args, Rejection> decode_args(const CommandSpec& spec, Json& body) {
   if (!body.is_object()) {
     return Rejection{"invalid args for command `" + std::string(spec.name) + "`: " +
                      invalid_type(body, "a map of arguments")};
   }
-  Args args;
+  Args args(spec);
   for (const auto& a : spec.args) {
     const std::string key(a.name);
     auto it = body.find(key);
@@ -137,26 +159,48 @@ std::variant<Args, Rejection> decode_args(const CommandSpec& spec, const Json& b
       return Rejection{missing_key_text(spec.name, a.name)};
     }
     if (auto reason = check_value(*it, a.type)) return Rejection{invalid_args_text(spec.name, a.name, *reason)};
-    args.values[key] = *it;
+    // Moved, not copied: a page image is held once.
+    if (it->is_binary() && a.type != ArgType::ByteList) args.values[key] = binary_as_array(*it);
+    else args.values[key] = std::move(*it);
   }
   return args;
 }
 
-void scrub_strings(Json& j) {
-  if (j.is_string()) {
-    auto& s = j.get_ref<std::string&>();
-    secure_zero(s.data(), s.size());
-  } else if (j.is_structured()) {
-    for (auto& e : j) scrub_strings(e);
+void scrub_strings(Json& root) {
+  // Iterative: a body's depth is bounded by parse_body, but values built in
+  // code are not, and the stack must never be the limit.
+  std::vector<Json*> pending{&root};
+  while (!pending.empty()) {
+    Json* j = pending.back();
+    pending.pop_back();
+    if (j->is_string()) {
+      auto& s = j->get_ref<std::string&>();
+      secure_zero(s.data(), s.size());
+    } else if (j->is_structured()) {
+      for (auto& e : *j) pending.push_back(&e);
+    }
   }
 }
 
-bool Args::has(std::string_view name) const { return values.contains(name); }
-const Json& Args::json(std::string_view name) const {
+const Json& Args::declared(std::string_view name) const {
+  bool known = false;
+  for (const auto& a : spec_->args) known = known || a.name == name;
+  if (!known) {
+    std::string text = "command `" + std::string(spec_->name) + "` read undeclared argument `" + std::string(name) + "`";
+#ifdef QB_STRICT_ARGS
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::abort();
+#else
+    throw std::logic_error(text);
+#endif
+  }
   static const Json null_value;
   auto it = values.find(name);
   return it == values.end() ? null_value : *it;
 }
+
+bool Args::has(std::string_view name) const { return !declared(name).is_null(); }
+const Json& Args::json(std::string_view name) const { return declared(name); }
 std::string Args::str(std::string_view name) const { return json(name).get<std::string>(); }
 std::optional<std::string> Args::opt_str(std::string_view name) const {
   return has(name) ? std::optional<std::string>(str(name)) : std::nullopt;
@@ -183,6 +227,7 @@ std::vector<std::int64_t> Args::ints(std::string_view name) const {
   return out;
 }
 std::vector<std::uint8_t> Args::bytes(std::string_view name) const {
+  if (json(name).is_binary()) return json(name).get_binary();
   std::vector<std::uint8_t> out;
   out.reserve(json(name).size());
   for (const auto& e : json(name)) out.push_back(static_cast<std::uint8_t>(*as_strict_i64(e)));

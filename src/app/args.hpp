@@ -25,8 +25,14 @@ std::string missing_key_text(std::string_view command, std::string_view arg);
 std::string unknown_command_text(std::string_view command);
 
 // Decoded arguments. Accessors assume the value was checked by decode_args.
+// The names a command may read are exactly those its CommandSpec declares:
+// reading any other name is a programming error, never "absent". It stops
+// the program at once (abort) in every build but Release, where it throws
+// and the runner answers the call with an internal error instead.
 class Args {
  public:
+  explicit Args(const CommandSpec& spec) : spec_(&spec) {}
+
   bool has(std::string_view name) const;  // present and not null
   const Json& json(std::string_view name) const;
   std::string str(std::string_view name) const;
@@ -43,13 +49,18 @@ class Args {
   std::vector<std::uint8_t> bytes(std::string_view name) const;
 
   Json values = Json::object();  // only the table's arguments, absent ones omitted
+
+ private:
+  const Json& declared(std::string_view name) const;
+  const CommandSpec* spec_;
 };
 
 // Checks one JSON value against a type; the reason text on failure.
 std::optional<std::string> check_value(const Json& v, ArgType type);
 
-// Decodes a call body (must be a JSON object) for a command.
-std::variant<Args, Rejection> decode_args(const CommandSpec& spec, const Json& body);
+// Decodes a call body (must be a JSON object) for a command. The command's
+// members are moved out of `body` into the Args; the rest stays behind.
+std::variant<Args, Rejection> decode_args(const CommandSpec& spec, Json& body);
 
 // Overwrites every string held in `j` (recursively) with zeros, so a password
 // that passed through a call does not linger in freed memory.

@@ -1,7 +1,9 @@
 #include "app/command_runner.hpp"
 
+#include <cstdio>
 #include <future>
 
+#include "app/call_body.hpp"
 #include "crypto/secure_bytes.hpp"
 
 namespace qb {
@@ -41,15 +43,6 @@ void TaskQueue::loop() {
   }
 }
 
-std::variant<Json, Rejection> parse_body(const std::string& body) {
-  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return Json::object();
-  try {
-    return Json::parse(body);
-  } catch (const Json::exception& e) {
-    return Rejection{std::string("invalid JSON arguments: ") + e.what()};
-  }
-}
-
 namespace {
 // A worker that cannot finish answers with its command's own failure text.
 std::string worker_failure_text(std::string_view name) {
@@ -66,15 +59,16 @@ void CommandRunner::submit(std::string name, std::string body, std::function<voi
     Reply reply;
     auto parsed = parse_body(body);
     secure_zero(body.data(), body.size());
+    std::string().swap(body);  // the text is not needed once parsed
     if (auto* rej = std::get_if<Rejection>(&parsed)) {
       reply = *rej;
     } else {
       try {
-        reply = dispatcher_.call(name, std::get<Json>(parsed));
-        scrub_strings(std::get<Json>(parsed));
-      } catch (const std::exception&) {
+        reply = dispatcher_.call(name, std::move(std::get<Json>(parsed)));
+      } catch (const std::exception& e) {
         // Handlers report errors as values; reaching here is a defect, and the
         // caller still gets an answer instead of a hung request.
+        std::fprintf(stderr, "command %s failed: %s\n", name.c_str(), e.what());
         reply = AppError::internal(worker ? worker_failure_text(name) : "Unexpected internal error.");
       }
     }
@@ -90,18 +84,25 @@ Reply CommandRunner::run(std::string name, std::string body) {
   return future.get();
 }
 
-WireReply to_wire(const Reply& reply) {
+std::string_view WireReply::view() const {
+  if (!bytes) return body;
+  return {reinterpret_cast<const char*>(bytes->data()), bytes->size()};
+}
+
+WireReply to_wire(Reply reply) {
   return std::visit(
-      [](const auto& v) -> WireReply {
+      [](auto& v) -> WireReply {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, Json>) {
-          return {200, "application/json", v.dump()};
+          return {200, "application/json", v.dump(), nullptr};
         } else if constexpr (std::is_same_v<T, AppError>) {
-          return {400, "application/json", app_error_json(v).dump()};
+          return {400, "application/json", app_error_json(v).dump(), nullptr};
         } else if constexpr (std::is_same_v<T, Rejection>) {
-          return {400, "text/plain; charset=utf-8", v.text};
+          return {400, "text/plain; charset=utf-8", std::move(v.text), nullptr};
         } else {
-          return {200, "application/octet-stream", std::string(v.bytes.begin(), v.bytes.end())};
+          // A stored document can be gigabytes: its one copy moves along.
+          return {200, "application/octet-stream", {},
+                  std::make_shared<const std::vector<std::uint8_t>>(std::move(v.bytes))};
         }
       },
       reply);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,15 +50,15 @@ class CommandRunner {
   TaskQueue workers_;
 };
 
-// A request body as the bridge reads it: empty means {}, otherwise JSON.
-std::variant<Json, Rejection> parse_body(const std::string& body);
-
-// How a reply goes on the wire (status, content type, bytes).
+// How a reply goes on the wire (status, content type, bytes). Binary results
+// keep their own buffer, shared with the transport until it is sent.
 struct WireReply {
   int status;
   std::string content_type;
   std::string body;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes = nullptr;
+  std::string_view view() const;  // the reply's bytes, whichever holds them
 };
-WireReply to_wire(const Reply& reply);
+WireReply to_wire(Reply reply);
 
 }  // namespace qb

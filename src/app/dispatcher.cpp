@@ -23,16 +23,22 @@ void Dispatcher::add(std::string_view name, Handler handler) {
 
 bool Dispatcher::has_handler(std::string_view name) const { return handlers_.count(name) > 0; }
 
-Reply Dispatcher::call(std::string_view name, const Json& body) {
+Reply Dispatcher::call(std::string_view name, Json body) {
+  // Whatever the call carried (a password, say) is zeroed before it is freed,
+  // on every way out.
+  struct ScrubBody {
+    Json& j;
+    ~ScrubBody() { scrub_strings(j); }
+  } scrub_body{body};
   const CommandSpec* spec = find_command(name);
   if (!spec) return Rejection{unknown_command_text(name)};
   auto decoded = decode_args(*spec, body);
   if (auto* rej = std::get_if<Rejection>(&decoded)) return *rej;
   Args& args = std::get<Args>(decoded);
-  struct Scrub {
+  struct ScrubArgs {
     Args& a;
-    ~Scrub() { scrub_strings(a.values); }
-  } scrub{args};
+    ~ScrubArgs() { scrub_strings(a.values); }
+  } scrub_args{args};
 
   std::unique_lock<std::mutex> lock;
   if (spec->guard == Guard::Yes) {

@@ -73,7 +73,8 @@ class Dispatcher {
   // both are programming errors that must never ship.
   void add(std::string_view name, Handler handler);
   bool has_handler(std::string_view name) const;
-  Reply call(std::string_view name, const Json& body);
+  // `body` is taken by value so a transport can move a large call in.
+  Reply call(std::string_view name, Json body);
   Services& services() { return svc_; }
 
  private:

@@ -4,11 +4,13 @@
 #include <openssl/crypto.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
+#include "app/call_body.hpp"
 #include "app/web_assets.hpp"
 
 namespace qb {
@@ -91,12 +93,28 @@ struct LoopbackServer::Impl {
     return true;
   }
 
-  static void send(httplib::Response& res, const WireReply& w) {
+  static void send(httplib::Response& res, WireReply w) {
     res.status = w.status;
-    res.set_content(w.body, w.content_type.c_str());
+    if (!w.bytes) {
+      res.body = std::move(w.body);
+      res.set_header("Content-Type", w.content_type);
+      return;
+    }
+    // Sent straight from the reply's buffer: no second copy of a document.
+    auto bytes = std::move(w.bytes);
+    res.set_content_provider(bytes->size(), w.content_type,
+                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                               constexpr size_t kChunk = 1 << 20;
+                               return sink.write(reinterpret_cast<const char*>(bytes->data()) + offset,
+                                                 std::min(length, kChunk));
+                             });
   }
 
   void install_routes() {
+    server.set_payload_max_length(kMaxCallBodyBytes);
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+      if (res.status == 413) res.set_content(body_too_large_text(), "text/plain; charset=utf-8");
+    });
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       res.set_header("Content-Security-Policy", content_security_policy());
       res.set_header("X-Content-Type-Options", "nosniff");
@@ -110,12 +128,20 @@ struct LoopbackServer::Impl {
 
     server.Post(R"(/api/host/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
       auto r = platform.host_operation(req.matches[1], req.body.empty() ? "{}" : req.body);
-      if (r.ok()) send(res, {200, "application/json", r.value()});
-      else send(res, {400, "text/plain; charset=utf-8", r.error().message});
+      if (r.ok()) send(res, {200, "application/json", r.value(), nullptr});
+      else send(res, {400, "text/plain; charset=utf-8", r.error().message, nullptr});
     });
 
-    server.Post(R"(/api/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
-      send(res, to_wire(runner.run(req.matches[1], req.body)));
+    // Read into our own buffer so the body can move on to the runner whole;
+    // httplib refuses bodies over the payload limit with 413 before this runs.
+    server.Post(R"(/api/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& read) {
+      std::string body;
+      read([&body](const char* data, size_t n) {
+        body.append(data, n);
+        return true;
+      });
+      send(res, to_wire(runner.run(req.matches[1], std::move(body))));
     });
 
     server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {

@@ -38,16 +38,18 @@ TEST(ArgsDecoding, RejectsBadArgumentsInPlainText) {
 TEST(ArgsDecoding, OptionalArgumentsTreatAbsentAndNullAlike) {
   const CommandSpec* spec = find_command("setup");
   ASSERT_NE(spec, nullptr);
-  for (const char* body : {R"({"password":"p"})", R"({"password":"p","dataDir":null})"}) {
-    auto decoded = decode_args(*spec, Json::parse(body));
-    ASSERT_TRUE(std::holds_alternative<Args>(decoded)) << body;
-    EXPECT_FALSE(std::get<Args>(decoded).opt_str("dataDir").has_value()) << body;
+  for (const char* text : {R"({"password":"p"})", R"({"password":"p","dataDir":null})"}) {
+    Json body = Json::parse(text);
+    auto decoded = decode_args(*spec, body);
+    ASSERT_TRUE(std::holds_alternative<Args>(decoded)) << text;
+    EXPECT_FALSE(std::get<Args>(decoded).opt_str("dataDir").has_value()) << text;
   }
 }
 
 TEST(ArgsDecoding, StringsArriveUntrimmedAndExtraMembersAreIgnored) {
   const CommandSpec* spec = find_command("setup");
-  auto decoded = decode_args(*spec, Json::parse(R"({"password":"  p  ","dataDir":"  ","other":1})"));
+  Json body = Json::parse(R"({"password":"  p  ","dataDir":"  ","other":1})");
+  auto decoded = decode_args(*spec, body);
   ASSERT_TRUE(std::holds_alternative<Args>(decoded));
   const Args& a = std::get<Args>(decoded);
   EXPECT_EQ(a.str("password"), "  p  ");

@@ -2,7 +2,15 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
+
+#include "app/call_body.hpp"
 
 #include "app/command_runner.hpp"
 #include "app/events.hpp"
@@ -13,6 +21,39 @@ namespace qb {
 namespace {
 
 const std::string kSecret(64, 'a');
+
+// A raw connection, for requests no well-behaved client would send.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool connected() const { return connected_; }
+  bool send(const std::string& text) { return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size()); }
+  // Everything the server sends until it closes or `ms` pass without data.
+  std::string receive(int ms) {
+    std::string out;
+    char buf[4096];
+    pollfd p{fd_, POLLIN, 0};
+    while (::poll(&p, 1, ms) == 1) {
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      out.append(buf, size_t(n));
+    }
+    return out;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
 
 class LoopbackServerTest : public ::testing::Test {
  protected:
@@ -124,6 +165,29 @@ TEST_F(LoopbackServerTest, StreamsEvents) {
   }
   reader.join();
   EXPECT_EQ(received.substr(0, received.find("\n\n") + 2), "event: open://files\ndata: {\"paths\":[\"/tmp/a.pdf\"]}\n\n");
+}
+
+TEST_F(LoopbackServerTest, RefusesDeepAndOversizedBodiesAndKeepsServing) {
+  httplib::Headers ok{{"X-Quillbrook-Secret", kSecret}};
+  // About 400 KB of nesting: once enough to overflow the stack.
+  auto deep = post("/api/app_status", std::string(200000, '[') + std::string(200000, ']'), ok);
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->status, 400);
+  EXPECT_EQ(deep->get_header_value("Content-Type").rfind("text/plain", 0), 0u);
+  EXPECT_EQ(deep->body, "invalid JSON arguments: nested deeper than 256 levels");
+
+  // An oversized body is refused from its announced length, unread.
+  RawConnection raw(port);
+  ASSERT_TRUE(raw.connected());
+  ASSERT_TRUE(raw.send("POST /api/ocr_page HTTP/1.1\r\nHost: " + host() + "\r\nX-Quillbrook-Secret: " + kSecret +
+                       "\r\nContent-Length: " + std::to_string(kMaxCallBodyBytes + 1) + "\r\n\r\n{\"image\":["));
+  const std::string reply = raw.receive(2000);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply;
+  EXPECT_NE(reply.find(body_too_large_text()), std::string::npos) << reply;
+
+  auto status = post("/api/app_status", "", ok);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->status, 200);
 }
 
 TEST(SecretMatch, ComparesWholeValues) {

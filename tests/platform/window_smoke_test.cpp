@@ -69,5 +69,21 @@ TEST(DesktopWindow, BridgeAnswersThroughTheScheme) {
   EXPECT_EQ(stored, R"(200 {"initialized":false,"unlocked":false,"dataDir":null})");
 }
 
+// The scheme refuses what the loopback server refuses: nesting too deep to
+// walk, and a body larger than any call may be; the bridge answers after.
+TEST(DesktopWindow, SchemeRefusesDeepAndOversizedBodies) {
+  test::TempDir home;
+  std::string answers = run_window(
+      home.path(),
+      "const call = async (body) => { const r = await fetch('/api/app_status', {method: 'POST', body}); "
+      "  return r.status + ' ' + (r.status === 413 ? '' : await r.text()); }; "
+      "const deep = await call('['.repeat(200000) + ']'.repeat(200000)); "
+      "const large = await call('x'.repeat(128 * 1024 * 1024 + 1)); "
+      "return [deep, large, await call('{}')].join(' | ')");
+  EXPECT_EQ(answers,
+            "400 invalid JSON arguments: nested deeper than 256 levels | 413  | "
+            R"(200 {"initialized":false,"unlocked":false,"dataDir":null})");
+}
+
 }  // namespace
 }  // namespace qb

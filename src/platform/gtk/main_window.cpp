@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
 
+#include "app/call_body.hpp"
 #include "app/paths.hpp"
 #include "app/shutdown.hpp"
 #include "app/web_assets.hpp"
@@ -28,10 +31,20 @@ struct Window {
   bool self_test_started = false;
 };
 
+// The reply's bytes handed to GLib without a copy: the GBytes keeps the
+// WireReply's buffer alive until WebKit has read it.
+GBytes* reply_bytes(const WireReply& w) {
+  using Shared = std::shared_ptr<const std::vector<std::uint8_t>>;
+  auto* owner = new Shared(w.bytes ? w.bytes
+                                   : std::make_shared<const std::vector<std::uint8_t>>(w.body.begin(), w.body.end()));
+  return g_bytes_new_with_free_func((*owner)->data(), (*owner)->size(),
+                                    [](gpointer p) { delete static_cast<Shared*>(p); }, owner);
+}
+
 void finish(WebKitURISchemeRequest* req, const WireReply& w) {
-  GBytes* bytes = g_bytes_new(w.body.data(), w.body.size());
+  GBytes* bytes = reply_bytes(w);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(w.body.size()));
+  WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(resp, static_cast<guint>(w.status), nullptr);
   // WebKit wants the bare MIME type here; with parameters it ignores stylesheets.
   const std::string mime = w.content_type.substr(0, w.content_type.find(';'));
@@ -49,19 +62,28 @@ void finish(WebKitURISchemeRequest* req, const WireReply& w) {
   g_bytes_unref(bytes);
 }
 
-std::string read_body(WebKitURISchemeRequest* req) {
+// The request body, or nothing when it is larger than a call may be.
+std::optional<std::string> read_body(WebKitURISchemeRequest* req) {
   std::string body;
   GInputStream* in = webkit_uri_scheme_request_get_http_body(req);
   if (!in) return body;
-  char buf[16384];
+  char buf[65536];
+  bool too_large = false;
   for (;;) {
     gssize n = g_input_stream_read(in, buf, sizeof buf, nullptr, nullptr);
     if (n <= 0) break;
+    if (body.size() + static_cast<size_t>(n) > kMaxCallBodyBytes) {
+      too_large = true;
+      break;
+    }
     body.append(buf, static_cast<size_t>(n));
   }
   g_object_unref(in);
+  if (too_large) return std::nullopt;
   return body;
 }
+
+WireReply too_large_reply() { return {413, "text/plain; charset=utf-8", body_too_large_text()}; }
 
 void on_scheme_request(WebKitURISchemeRequest* req, gpointer data) {
   auto* w = static_cast<Window*>(data);
@@ -73,15 +95,19 @@ void on_scheme_request(WebKitURISchemeRequest* req, gpointer data) {
   }
   if (path.rfind("/api/host/", 0) == 0) {
     // Host calls may open dialogs; they run here on the GTK thread.
-    auto r = w->platform->host_operation(path.substr(10), read_body(req));
+    auto body = read_body(req);
+    if (!body) return finish(req, too_large_reply());
+    auto r = w->platform->host_operation(path.substr(10), *body);
     finish(req, r.ok() ? WireReply{200, "application/json", r.value()}
                        : WireReply{400, "text/plain; charset=utf-8", r.error().message});
     return;
   }
   if (path.rfind("/api/", 0) == 0) {
+    auto body = read_body(req);
+    if (!body) return finish(req, too_large_reply());
     g_object_ref(req);
-    w->runner->submit(path.substr(5), read_body(req), [req](Reply reply) {
-      auto* wire = new WireReply(to_wire(reply));
+    w->runner->submit(path.substr(5), std::move(*body), [req](Reply reply) {
+      auto* wire = new WireReply(to_wire(std::move(reply)));
       struct Done {
         WebKitURISchemeRequest* req;
         WireReply* wire;
