@@ -24,9 +24,10 @@ namespace {
 
 // One open event stream: events queue up until the stream thread sends them.
 struct EventStream {
-  std::mutex mutex;
+  std::mutex mutex;  // guards pending and ended
   std::condition_variable cv;
   std::deque<std::string> pending;
+  bool ended = false;  // a newer stream took its place
 };
 
 std::string sse_message(const std::string& name, const Json& payload) {
@@ -40,11 +41,30 @@ struct LoopbackServer::Impl {
   EventHub& events;
   Platform& platform;
   std::string secret;
-  httplib::Server server;
+  HttpConnections server;
   int port = -1;
   std::atomic<bool> stopping{false};
-  std::mutex streams_mutex;  // guards `streams`
-  std::vector<std::weak_ptr<EventStream>> streams;
+  std::mutex streams_mutex;  // guards `streams`; taken before any stream's own mutex
+  std::vector<std::weak_ptr<EventStream>> streams;  // oldest first
+
+  // Registers a new stream, ending the oldest ones beyond the cap.
+  void add_stream(const std::shared_ptr<EventStream>& stream) {
+    std::lock_guard lock(streams_mutex);
+    std::erase_if(streams, [](const auto& w) {
+      auto s = w.lock();
+      if (!s) return true;
+      std::lock_guard inner(s->mutex);
+      return s->ended;
+    });
+    streams.push_back(stream);
+    for (size_t i = 0; i + kMaxEventStreams < streams.size(); ++i) {
+      if (auto s = streams[i].lock()) {
+        std::lock_guard inner(s->mutex);
+        s->ended = true;
+        s->cv.notify_all();
+      }
+    }
+  }
 
   void wake_streams() {
     std::lock_guard lock(streams_mutex);
@@ -55,8 +75,8 @@ struct LoopbackServer::Impl {
       }
   }
 
-  Impl(CommandRunner& r, EventHub& e, Platform& p, std::string s)
-      : runner(r), events(e), platform(p), secret(std::move(s)) {}
+  Impl(CommandRunner& r, EventHub& e, Platform& p, std::string s, ConnectionLimits limits)
+      : runner(r), events(e), platform(p), secret(std::move(s)), server(limits) {}
 
   static void refuse(httplib::Response& res, const char* why) {
     res.status = 403;
@@ -157,11 +177,7 @@ struct LoopbackServer::Impl {
 
   void stream_events(httplib::Response& res) {
     auto stream = std::make_shared<EventStream>();
-    {
-      std::lock_guard lock(streams_mutex);
-      std::erase_if(streams, [](const auto& w) { return w.expired(); });
-      streams.push_back(stream);
-    }
+    add_stream(stream);
     int sink = events.add_sink([stream](const std::string& name, const Json& payload) {
       {
         std::lock_guard lock(stream->mutex);
@@ -174,8 +190,9 @@ struct LoopbackServer::Impl {
         "text/event-stream",
         [this, stream](size_t, httplib::DataSink& out) {
           std::unique_lock lock(stream->mutex);
-          stream->cv.wait_for(lock, std::chrono::seconds(15), [&] { return !stream->pending.empty() || stopping; });
-          if (stopping) return false;
+          stream->cv.wait_for(lock, std::chrono::seconds(15),
+                              [&] { return !stream->pending.empty() || stopping || stream->ended; });
+          if (stopping || stream->ended) return false;
           if (stream->pending.empty()) {
             static const std::string keepalive = ": keep-alive\n\n";
             return out.write(keepalive.data(), keepalive.size());
@@ -191,8 +208,9 @@ struct LoopbackServer::Impl {
   }
 };
 
-LoopbackServer::LoopbackServer(CommandRunner& runner, EventHub& events, Platform& platform, std::string secret_hex)
-    : impl_(std::make_unique<Impl>(runner, events, platform, std::move(secret_hex))) {
+LoopbackServer::LoopbackServer(CommandRunner& runner, EventHub& events, Platform& platform, std::string secret_hex,
+                               ConnectionLimits limits)
+    : impl_(std::make_unique<Impl>(runner, events, platform, std::move(secret_hex), limits)) {
   impl_->install_routes();
 }
 
@@ -210,6 +228,7 @@ void LoopbackServer::stop() {
   impl_->stopping = true;
   impl_->wake_streams();
   impl_->server.stop();
+  impl_->server.stop_connections();
 }
 
 }  // namespace qb

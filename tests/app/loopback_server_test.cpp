@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "app/call_body.hpp"
@@ -37,6 +38,17 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
   bool connected() const { return connected_; }
   bool send(const std::string& text) { return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size()); }
+  // True when the server closes the connection within `ms` (data is dropped).
+  bool closed_within(int ms) {
+    char buf[4096];
+    pollfd p{fd_, POLLIN, 0};
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (::poll(&p, 1, 50) != 1) continue;
+      if (::recv(fd_, buf, sizeof buf, 0) <= 0) return true;
+    }
+    return false;
+  }
   // Everything the server sends until it closes or `ms` pass without data.
   std::string receive(int ms) {
     std::string out;
@@ -77,7 +89,10 @@ class LoopbackServerTest : public ::testing::Test {
   test::TestApp app;
   CommandRunner runner{app.dispatcher};
   EventHub events;
-  LoopbackServer server{runner, events, app.platform, kSecret};
+  // Short deadlines, so the tests see slow callers cut off.
+  LoopbackServer server{runner, events, app.platform, kSecret,
+                        ConnectionLimits{.request_read = std::chrono::milliseconds(1500),
+                                         .idle = std::chrono::milliseconds(1500)}};
   int port = 0;
   std::thread serving;
   std::unique_ptr<httplib::Client> client;
@@ -188,6 +203,50 @@ TEST_F(LoopbackServerTest, RefusesDeepAndOversizedBodiesAndKeepsServing) {
   auto status = post("/api/app_status", "", ok);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->status, 200);
+}
+
+TEST_F(LoopbackServerTest, OpenStreamsAndSlowCallersDoNotStarveCommands) {
+  const std::string events_request =
+      "GET /api/events HTTP/1.1\r\nHost: " + host() + "\r\nX-Quillbrook-Secret: " + kSecret + "\r\n\r\n";
+  std::vector<std::unique_ptr<RawConnection>> streams, slow;
+  for (int i = 0; i < 12; ++i) {
+    streams.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(streams.back()->send(events_request));
+    ASSERT_EQ(streams.back()->receive(100).rfind("HTTP/1.1 200", 0), 0u) << "stream " << i;
+  }
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(slow.back()->send("POST /api/app_status HTTP/1.1\r\nHo"));
+  }
+  // The slow callers go on sending their headers, a byte at a time.
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling) {
+      for (auto& c : slow) c->send("s");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+
+  const auto start = std::chrono::steady_clock::now();
+  auto status = post("/api/app_status", "", {{"X-Quillbrook-Secret", kSecret}});
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->status, 200);
+  EXPECT_LT(elapsed, std::chrono::seconds(1));  // a liveness bound, not a benchmark
+
+  // The newest streams stay; the oldest were ended to make room.
+  EXPECT_TRUE(streams.front()->closed_within(1000));
+  EXPECT_FALSE(streams.back()->closed_within(300));
+  // A request that does not arrive whole in time is cut off.
+  for (auto& c : slow) EXPECT_TRUE(c->closed_within(3000));
+  trickling = false;
+  trickle.join();
+}
+
+TEST_F(LoopbackServerTest, IdleConnectionsAreClosed) {
+  RawConnection idle(port);
+  ASSERT_TRUE(idle.connected());
+  EXPECT_TRUE(idle.closed_within(3000));
 }
 
 TEST(SecretMatch, ComparesWholeValues) {
