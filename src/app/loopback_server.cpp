@@ -152,15 +152,22 @@ struct LoopbackServer::Impl {
       else send(res, {400, "text/plain; charset=utf-8", r.error().message, nullptr});
     });
 
-    // Read into our own buffer so the body can move on to the runner whole;
-    // httplib refuses bodies over the payload limit with 413 before this runs.
+    // Read into our own buffer so the body can move on to the runner whole,
+    // refusing one over the limit from its announced length or as it arrives.
     server.Post(R"(/api/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res,
                                             const httplib::ContentReader& read) {
+      const WireReply too_large{413, "text/plain; charset=utf-8", body_too_large_text(), nullptr};
+      if (req.get_header_value<uint64_t>("Content-Length") > kMaxCallBodyBytes) return send(res, too_large);
       std::string body;
-      read([&body](const char* data, size_t n) {
-        body.append(data, n);
-        return true;
+      bool over = false;
+      const bool whole = read([&](const char* data, size_t n) {
+        over = body.size() + n > kMaxCallBodyBytes;
+        if (!over) body.append(data, n);
+        return !over;
       });
+      if (over) return send(res, too_large);
+      // A body cut short never reaches a command.
+      if (!whole) return send(res, {400, "text/plain; charset=utf-8", "request body incomplete", nullptr});
       send(res, to_wire(runner.run(req.matches[1], std::move(body))));
     });
 

@@ -54,7 +54,7 @@ TEST(ArgsDecoding, StringsArriveUntrimmedAndExtraMembersAreIgnored) {
   const Args& a = std::get<Args>(decoded);
   EXPECT_EQ(a.str("password"), "  p  ");
   EXPECT_EQ(*a.opt_str("dataDir"), "  ");
-  EXPECT_FALSE(a.has("other"));
+  EXPECT_FALSE(a.values.contains("other"));  // not decoded, and not readable by name
 }
 
 TEST(ArgsDecoding, WholeNumberFloatsAreNotIntegers) {

@@ -19,7 +19,9 @@ TEST(CallBody, RefusesNestingBeyondTheLimitBeforeBuildingIt) {
     ASSERT_TRUE(std::holds_alternative<Rejection>(parsed)) << depth;
     EXPECT_EQ(std::get<Rejection>(parsed).text, "invalid JSON arguments: nested deeper than 256 levels");
   }
-  auto objects = parse_body(std::string(300000, '{'));
+  std::string objects_body;
+  for (int i = 0; i < 300000; ++i) objects_body += "{\"a\":";
+  auto objects = parse_body(objects_body);
   ASSERT_TRUE(std::holds_alternative<Rejection>(objects));
   EXPECT_EQ(std::get<Rejection>(objects).text, "invalid JSON arguments: nested deeper than 256 levels");
 }
