@@ -1,0 +1,112 @@
+// The "Export files" bundle on an open vault: document copies filed under
+// cleaned category folders, byte for byte, and the claim file summary read
+// back with pdftotext; a bundle of the journal alone.
+
+import assert from 'node:assert/strict';
+import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pdfPageTexts, startWithVault } from './harness.mjs';
+
+describe('export files', { timeout: 240_000 }, () => {
+  let vault;
+  let work;
+  const sources = {};
+
+  before(async () => {
+    work = await mkdtemp(path.join(tmpdir(), 'quillbrook-export-'));
+    vault = await startWithVault({ display: true });
+    const knee = await vault.command('create_condition', { name: 'Left knee strain', isServiceConnected: true });
+    const files = [
+      ['DD-214', 'DD-214 / Separation Docs', 'dd214.pdf', 'separation papers'],
+      ['Knee MRI', 'VA Medical Records', 'mri.txt', 'mri report'],
+      ['Clinic notes', 'VA Medical Records', 'notes.txt', 'clinic notes'],
+    ];
+    for (const [title, category, name, text] of files) {
+      const srcPath = path.join(work, name);
+      await writeFile(srcPath, `${text}\n`.repeat(40));
+      sources[name] = srcPath;
+      const tags = title === 'Knee MRI' ? ['knee', 'imaging'] : [];
+      const relatedConditionId = title === 'DD-214' ? null : knee.id;
+      await vault.command('import_document', { srcPath, new: { title, category, tags, relatedConditionId } });
+    }
+    await vault.command('create_document', { new: { title: 'Buddy letter from Sgt. Ray', category: 'Buddy/Lay Statements', tags: [] } });
+    await vault.command('create_symptom_entry', {
+      new: { entryDate: '2025-03-04', condition: 'Left knee strain', severity: 6, description: 'Knee gave way on stairs.' },
+    });
+  });
+
+  after(async () => {
+    await vault?.stop();
+    if (work) await rm(work, { recursive: true, force: true });
+  });
+
+  async function exportWith(ticks, out) {
+    const { page } = vault;
+    await page.getByRole('button', { name: 'Export files', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Export files' });
+    for (const [label, on] of Object.entries(ticks)) await dialog.getByRole('checkbox', { name: label }).setChecked(on);
+    vault.dialogs.folder(out);
+    await dialog.getByRole('button', { name: 'Choose folder & export' }).click();
+    const ready = page.getByRole('dialog', { name: 'Export ready' });
+    await ready.waitFor({ timeout: 120_000 });
+    const text = await ready.innerText();
+    await ready.getByRole('button', { name: 'Done' }).click();
+    const [root] = await readdir(out);
+    assert.match(root, /^Quillbrook Export \d{4}-\d\d-\d\d \d\d-\d\d-\d\d$/);
+    return { text, root: path.join(out, root) };
+  }
+
+  test('documents filed by cleaned category, byte for byte, with the claim file summary', async () => {
+    const out = path.join(work, 'bundle');
+    const { text, root } = await exportWith({ 'Document copies': true, 'Claim file summary': true }, out);
+    assert.match(text, /3 document copies, filed by category\./);
+    assert.match(text, /1 PDF documents/);
+    assert.deepEqual((await readdir(root)).sort(), ['Claim File Summary.pdf', 'Documents']);
+    assert.deepEqual((await readdir(path.join(root, 'Documents'))).sort(), ['DD-214 - Separation Docs', 'VA Medical Records']);
+    assert.deepEqual(await readdir(path.join(root, 'Documents', 'DD-214 - Separation Docs')), ['dd214.pdf']);
+    for (const name of ['mri.txt', 'notes.txt']) {
+      const copy = await readFile(path.join(root, 'Documents', 'VA Medical Records', name));
+      assert.ok(copy.equals(await readFile(sources[name])), `${name} is copied unchanged`);
+    }
+
+    const pages = await pdfPageTexts(path.join(root, 'Claim File Summary.pdf'));
+    const all = pages.join('\n');
+    for (const expected of [
+      'CLAIM FILE SUMMARY',
+      'Left knee strain',
+      'No rating recorded · service-connected',
+      'In this file (1)',
+      'Current diagnosis (medical records)',
+      'Not in this file (6)',
+      'Documents (2)',
+      'Complete document inventory',
+      '4 documents in 3 categories',
+      'Buddy letter from Sgt. Ray (entry only, no file attached)',
+      'Knee MRI · tags: imaging, knee',
+      'average 6.0/10, highest 6/10',
+    ]) {
+      assert.ok(all.replace(/\s+/g, ' ').includes(expected), `summary shows ${expected}`);
+    }
+    for (const pageText of pages) assert.match(pageText, /Claim File Summary · Generated/);
+
+    const saved = await vault.page.evaluate(() => JSON.parse(localStorage.getItem('quillbrook.savedExports')));
+    assert.equal(saved.length, 1);
+    assert.equal(saved[0].path, root);
+    assert.deepEqual(saved[0].items, ['Documents', 'Claim file summary']);
+    assert.equal(saved[0].fileCount, 3);
+    assert.equal(saved[0].pdfCount, 1);
+  });
+
+  test('only the symptom journal: no Documents folder, one PDF', async () => {
+    const out = path.join(work, 'journal-only');
+    const { root } = await exportWith(
+      { 'Document copies': false, 'Claim file summary': false, 'Benefits summary': false, 'Symptom journal': true },
+      out,
+    );
+    assert.deepEqual(await readdir(root), ['Symptom Journal.pdf']);
+    const pages = await pdfPageTexts(path.join(root, 'Symptom Journal.pdf'));
+    assert.match(pages.join('\n'), /Knee gave way on stairs\./);
+  });
+});
