@@ -140,11 +140,21 @@ describe('settings and backups', () => {
         const response = await route.fetch({ url: `${files.origin}/${name}` });
         await route.fulfill({ response, headers: { 'access-control-allow-origin': '*' } });
       });
+      let asked = 0;
+      page.on('request', (request) => {
+        if (request.url().startsWith(RATES_URL)) asked += 1;
+      });
+      // A build given no rate-pack key says so and fetches nothing; one with a key refuses the stranger's pack.
+      const { packsVerifiable } = await vault.command('get_rates_status');
+      const expected = packsVerifiable
+        ? "Couldn't verify the latest rates. Keeping current ones."
+        : 'This copy of Quillbrook has no key for checking rate packs, so it keeps its built-in pay rates.';
       const line = panel.getByTestId('rates-line');
       await line.getByText('(built-in).', { exact: false }).waitFor();
       await panel.getByRole('button', { name: 'Check for updates' }).click();
       await panel.getByTestId('update-status').getByText("You're on the latest version.").waitFor();
-      await panel.getByTestId('rates-message').getByText("Couldn't verify the latest rates. Keeping current ones.").waitFor();
+      await panel.getByTestId('rates-message').getByText(expected).waitFor();
+      assert.equal(asked > 0, packsVerifiable, 'the pack is fetched only by a build that can check it');
       assert.match(await line.textContent(), /^VA pay rates effective December 1, 2025 \(built-in\)\./);
       assert.equal((await vault.command('get_rates_status')).source, 'builtin');
     } finally {

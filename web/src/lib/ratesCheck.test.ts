@@ -1,12 +1,12 @@
 import { describe, expect, it, vi } from 'vitest';
-import { RATES_NOT_VERIFIED, checkRatesPack, decodeBase64, ratesLine, type RatesCheckDeps, type RatesStatus } from './ratesCheck';
+import { RATES_NO_KEY, RATES_NOT_VERIFIED, checkRatesPack, decodeBase64, ratesLine, type RatesCheckDeps, type RatesStatus } from './ratesCheck';
 
 const URL = 'https://maker.example/corvane/rates/va-compensation.json';
 const PACK = '{"schema":1}';
 const SIG = Uint8Array.from({ length: 64 }, (_, i) => i);
 const SIG_TEXT = `  ${btoa(String.fromCharCode(...SIG))}\n`;
-const BUILT_IN: RatesStatus = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01' };
-const UPDATED: RatesStatus = { source: 'pack', effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01' };
+const BUILT_IN: RatesStatus = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01', packsVerifiable: true };
+const UPDATED: RatesStatus = { source: 'pack', effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01', packsVerifiable: true };
 
 type Files = Record<string, Response | Error>;
 
@@ -17,7 +17,7 @@ function deps(files: Files, apply: RatesCheckDeps['apply'], status = vi.fn(async
     if (answer instanceof Error) throw answer;
     return answer;
   });
-  return { url: URL, fetch, apply: vi.fn(apply), readStatus: status };
+  return { url: URL, current: BUILT_IN, fetch, apply: vi.fn(apply), readStatus: status };
 }
 
 const served = (sig: string = SIG_TEXT): Files => ({ [URL]: new Response(PACK), [`${URL}.sig`]: new Response(sig) });
@@ -54,6 +54,13 @@ describe('the rate-pack check', () => {
     const d = deps(files, async () => ({ applied: true, effectiveLabel: '', effectiveDate: '' }));
     expect(await checkRatesPack(d)).toBeNull();
     expect(d.apply).not.toHaveBeenCalled();
+  });
+
+  it('fetches nothing in a build that cannot check packs, and says why', async () => {
+    const current = { ...BUILT_IN, packsVerifiable: false };
+    const d = { ...deps(served(), async () => ({ applied: true, effectiveLabel: '', effectiveDate: '' })), current };
+    expect(await checkRatesPack(d)).toEqual({ message: RATES_NO_KEY, status: current });
+    expect(d.fetch).not.toHaveBeenCalled();
   });
 
   it('makes no request without an address', async () => {

@@ -9,6 +9,10 @@ export type { RatesApplyResult, RatesStatus } from './records';
 
 export const RATES_NOT_VERIFIED = "Couldn't verify the latest rates. Keeping current ones.";
 
+/** What a build without a rate-pack key says instead of checking (the back end's own refusal text). */
+export const RATES_NO_KEY =
+  'This copy of Quillbrook has no key for checking rate packs, so it keeps its built-in pay rates.';
+
 /** The About section's line for the rates in force. */
 export function ratesLine(status: RatesStatus): string {
   return `VA pay rates effective ${status.effectiveLabel} (${status.source === 'pack' ? 'updated' : 'built-in'}).`;
@@ -17,6 +21,8 @@ export function ratesLine(status: RatesStatus): string {
 export interface RatesCheckDeps {
   /** The pack's address; empty means the check is off. */
   url: string;
+  /** The rates in force as last read; a build that cannot verify packs downloads nothing. */
+  current: RatesStatus | null;
   fetch: (url: string, init: RequestInit) => Promise<Response>;
   apply(json: number[], sig: number[]): Promise<RatesApplyResult>;
   readStatus(): Promise<RatesStatus>;
@@ -61,6 +67,8 @@ async function download(deps: RatesCheckDeps): Promise<{ pack: Uint8Array; sig: 
  */
 export async function checkRatesPack(deps: RatesCheckDeps): Promise<RatesCheckOutcome | null> {
   if (deps.url.trim() === '') return null;
+  // A pack this build cannot check would only be refused: say so, and fetch nothing.
+  if (deps.current !== null && !deps.current.packsVerifiable) return { message: RATES_NO_KEY, status: deps.current };
   const files = await download(deps);
   if (files === null) return null;
   let message: string | null;

@@ -144,6 +144,8 @@ export interface RatesStatus {
   source: 'builtin' | 'pack';
   effectiveLabel: string;
   effectiveDate: string;
+  /** False in a build that holds no key for checking rate packs: it keeps its built-in rates. */
+  packsVerifiable: boolean;
 }
 
 export interface RatesApplyResult {

@@ -9,8 +9,8 @@ import { RATES_PACK_URL } from '../../lib/config';
 import type { RatesStatus } from '../../lib/ratesCheck';
 import { AboutSection } from './AboutSection';
 
-const BUILT_IN: RatesStatus = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01' };
-const UPDATED: RatesStatus = { source: 'pack', effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01' };
+const BUILT_IN: RatesStatus = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01', packsVerifiable: true };
+const UPDATED: RatesStatus = { source: 'pack', effectiveLabel: 'December 1, 2026', effectiveDate: '2026-12-01', packsVerifiable: true };
 const PACK = '{"schema":1,"kind":"va-compensation"}';
 
 const backEnd = vi.hoisted(() => ({ calls: [] as [string, unknown][] }));

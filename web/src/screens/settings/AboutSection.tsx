@@ -41,6 +41,7 @@ export function AboutSection({ version, rates, onRates, openHelp, showWelcome }:
     await updater.check();
     const outcome = await checkRatesPack({
       url: RATES_PACK_URL,
+      current: rates,
       fetch: (url, init) => window.fetch(url, init),
       apply: (json, sig) => call('apply_rates_pack', { json, sig }),
       readStatus: () => call('get_rates_status'),
