@@ -109,4 +109,26 @@ describe('export files', { timeout: 240_000 }, () => {
     const pages = await pdfPageTexts(path.join(root, 'Symptom Journal.pdf'));
     assert.match(pages.join('\n'), /Knee gave way on stairs\./);
   });
+
+  test('a handoff packet with two of the documents chosen', async () => {
+    const { page } = vault;
+    const out = path.join(work, 'handoff');
+    await page.getByRole('button', { name: 'Export files', exact: true }).click();
+    await page.getByRole('dialog', { name: 'Export files' }).getByRole('button', { name: 'VSO handoff packet' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Prepare a VSO handoff packet' });
+    await dialog.getByRole('checkbox', { name: 'DD-214' }).check();
+    await dialog.getByRole('checkbox', { name: 'Knee MRI' }).check();
+    await dialog.getByText('Documents to include (2)').waitFor();
+    vault.dialogs.folder(out);
+    await dialog.getByRole('button', { name: 'Choose folder & generate' }).click();
+    const ready = page.getByRole('dialog', { name: 'Handoff packet ready' });
+    await ready.getByText('Claim File Summary.pdf: the organized overview.').waitFor({ timeout: 120_000 });
+    await ready.getByRole('button', { name: 'Done' }).click();
+    const [root] = await readdir(out);
+    assert.match(root, /^Quillbrook Handoff \d{4}-\d\d-\d\d$/);
+    const docs = path.join(out, root, 'Documents');
+    assert.deepEqual((await readdir(path.join(out, root))).sort(), ['Claim File Summary.pdf', 'Documents']);
+    assert.deepEqual((await readdir(docs)).sort(), ['DD-214 - Separation Docs', 'VA Medical Records']);
+    assert.deepEqual(await readdir(path.join(docs, 'VA Medical Records')), ['mri.txt']);
+  });
 });

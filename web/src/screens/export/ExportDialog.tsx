@@ -5,6 +5,7 @@ import { readSavedExports, withSavedExport, writeSavedExports } from '../../lib/
 import { STORAGE_KEYS } from '../../lib/preferences';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
 import { runBundle, type BundleChoice, type BundleResult } from './runBundle';
+import { HandoffDialog } from './HandoffDialog';
 import { SavedExports } from './SavedExports';
 
 type Step =
@@ -43,13 +44,8 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
   const savedCount = readSavedExports(localStorage).length;
   const anything = choice.documents || choice.claimSummary || choice.benefits || choice.journal;
 
-  if (kind === 'handoff') {
-    return (
-      <Dialog title="Prepare a VSO handoff packet" onClose={onClose} actions={<Button variant="secondary" onClick={onClose}>Close</Button>}>
-        <p className="muted">The handoff packet is not ready yet. Use “Export files” with the claim file summary meanwhile.</p>
-      </Dialog>
-    );
-  }
+  const [handoff, setHandoff] = useState(kind === 'handoff');
+  if (handoff) return <HandoffDialog onClose={onClose} />;
 
   async function start() {
     storeName(choice.name);
@@ -99,7 +95,7 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
         </>
       }
     >
-      <Button variant="secondary" disabled title="Coming soon">VSO handoff packet</Button>
+      <Button variant="secondary" onClick={() => setHandoff(true)}>VSO handoff packet</Button>
       <p className="muted">Pick your documents and build the ready-to-hand-over packet your accredited rep wants, summary on top.</p>
       <h3>Or bundle it yourself</h3>
       <p>Tick what to include. Everything ticked is bundled into one folder you can hand over or keep as a backup.</p>
