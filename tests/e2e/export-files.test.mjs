@@ -113,8 +113,9 @@ describe('export files', { timeout: 240_000 }, () => {
   test('a handoff packet with two of the documents chosen', async () => {
     const { page } = vault;
     const out = path.join(work, 'handoff');
-    await page.getByRole('button', { name: 'Export files', exact: true }).click();
-    await page.getByRole('dialog', { name: 'Export files' }).getByRole('button', { name: 'VSO handoff packet' }).click();
+    // Reached from the conditions panel, as a representative's packet is usually prepared there.
+    await page.getByRole('button', { name: 'Benefits & conditions', exact: true }).click();
+    await page.getByTestId('conditions-panel').getByRole('button', { name: 'VSO handoff packet…' }).click();
     const dialog = page.getByRole('dialog', { name: 'Prepare a VSO handoff packet' });
     await dialog.getByRole('checkbox', { name: 'DD-214' }).check();
     await dialog.getByRole('checkbox', { name: 'Knee MRI' }).check();

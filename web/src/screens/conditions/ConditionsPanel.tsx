@@ -2,6 +2,7 @@ import { useCallback, useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { useCommand, useRecordsChanged } from '../../lib/data';
 import { useAlive, useTransientMessage } from '../../lib/hooks';
+import { useFrame } from '../../shell/frame';
 import { ErrorBox } from '../../ui';
 import { AddCondition } from './AddCondition';
 import { CoverageCard } from './CoverageCard';
@@ -17,6 +18,7 @@ const EMPTY_TEXT =
 
 /** Content of the "Benefits & conditions" panel. */
 export function ConditionsPanel() {
+  const frame = useFrame();
   const conditions = useCommand('list_conditions', {});
   const list = conditions.data ?? [];
   const savedCombined = useSavedCombined(conditions.data);
@@ -76,9 +78,14 @@ export function ConditionsPanel() {
       <div className="conditions-heading">
         <h3>Your conditions</h3>
         {list.length > 0 && (
-          <button type="button" className="link-button" disabled={printing} onClick={() => void printSummary()}>
-            Benefits summary PDF…
-          </button>
+          <>
+            <button type="button" className="link-button" disabled={printing} onClick={() => void printSummary()}>
+              Benefits summary PDF…
+            </button>
+            <button type="button" className="link-button" onClick={() => frame.openExport('handoff')}>
+              VSO handoff packet…
+            </button>
+          </>
         )}
       </div>
       {saved && <p className="success-text" role="status">{saved}</p>}
