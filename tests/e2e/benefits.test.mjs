@@ -111,6 +111,13 @@ describe('benefits & conditions', () => {
     await again.getByRole('checkbox', { name: 'Spouse', exact: true }).uncheck();
     await again.getByLabel('Children under 18').selectOption('0');
     await page.getByRole('button', { name: 'Close panel' }).click();
+    // The flushed save is still on its way when the panel closes; closing the page now would drop it.
+    for (let tries = 0; ; tries += 1) {
+      const now = JSON.parse(await vault.command('get_pay_profile'));
+      if (now.spouse === false && now.childrenUnder18 === 0) break;
+      assert.ok(tries < 100, 'the reset profile is stored');
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
     await page.close();
   });
 
