@@ -78,9 +78,15 @@ struct LoopbackServer::Impl {
   Impl(CommandRunner& r, EventHub& e, Platform& p, std::string s, ConnectionLimits limits)
       : runner(r), events(e), platform(p), secret(std::move(s)), server(limits) {}
 
+  // A refusal comes before the body is read, so the body is still in the
+  // socket: the connection must end, or the client's next request on it would
+  // be read from the middle of this one's body.
+  static void end_connection(httplib::Response& res) { res.set_header("Connection", "close"); }
+
   static void refuse(httplib::Response& res, const char* why) {
     res.status = 403;
     res.set_content(why, "text/plain; charset=utf-8");
+    end_connection(res);
   }
 
   // Host, Origin and peer checks for every request.
@@ -157,7 +163,10 @@ struct LoopbackServer::Impl {
     server.Post(R"(/api/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res,
                                             const httplib::ContentReader& read) {
       const WireReply too_large{413, "text/plain; charset=utf-8", body_too_large_text(), nullptr};
-      if (req.get_header_value<uint64_t>("Content-Length") > kMaxCallBodyBytes) return send(res, too_large);
+      if (req.get_header_value<uint64_t>("Content-Length") > kMaxCallBodyBytes) {
+        end_connection(res);
+        return send(res, too_large);
+      }
       std::string body;
       bool over = false;
       const bool whole = read([&](const char* data, size_t n) {
@@ -165,7 +174,10 @@ struct LoopbackServer::Impl {
         if (!over) body.append(data, n);
         return !over;
       });
-      if (over) return send(res, too_large);
+      if (over) {
+        end_connection(res);
+        return send(res, too_large);
+      }
       // A body cut short never reaches a command.
       if (!whole) return send(res, {400, "text/plain; charset=utf-8", "request body incomplete", nullptr});
       send(res, to_wire(runner.run(req.matches[1], std::move(body))));
