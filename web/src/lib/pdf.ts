@@ -27,18 +27,35 @@ export async function openPdf(bytes: Uint8Array): Promise<PDFDocumentProxy> {
  * sharp on dense screens. The page sits on white, as on paper.
  */
 export async function drawPage(pdf: PDFDocumentProxy, number: number, cssWidth: number, pixelRatio: number): Promise<HTMLCanvasElement> {
-  const page = await pdf.getPage(number);
-  const unscaled = page.getViewport({ scale: 1 });
-  const viewport = page.getViewport({ scale: (cssWidth * pixelRatio) / unscaled.width });
-  const canvas = document.createElement('canvas');
-  canvas.width = Math.max(1, Math.floor(viewport.width));
-  canvas.height = Math.max(1, Math.floor(viewport.height));
+  const canvas = await drawPageScaled(pdf, number, (width) => (cssWidth * pixelRatio) / width);
   canvas.style.width = `${cssWidth}px`;
-  const context = canvas.getContext('2d');
-  if (context === null) throw new Error('Canvas unavailable');
-  context.fillStyle = '#ffffff';
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  await page.render({ canvas, canvasContext: context, viewport }).promise;
-  page.cleanup();
   return canvas;
+}
+
+/**
+ * Draws one page (counting from 1) on white at the scale `scaleFor` picks
+ * from the page's size in PDF points. pdf.js paints in slices of a few
+ * milliseconds, so even a large canvas leaves the page responsive.
+ */
+export async function drawPageScaled(
+  pdf: PDFDocumentProxy,
+  number: number,
+  scaleFor: (width: number, height: number) => number,
+): Promise<HTMLCanvasElement> {
+  const page = await pdf.getPage(number);
+  try {
+    const unscaled = page.getViewport({ scale: 1 });
+    const viewport = page.getViewport({ scale: scaleFor(unscaled.width, unscaled.height) });
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.floor(viewport.width));
+    canvas.height = Math.max(1, Math.floor(viewport.height));
+    const context = canvas.getContext('2d');
+    if (context === null) throw new Error('Canvas unavailable');
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    await page.render({ canvas, canvasContext: context, viewport }).promise;
+    return canvas;
+  } finally {
+    page.cleanup();
+  }
 }
