@@ -28,6 +28,8 @@ export const SYSTEM_WORDS = {
   /** In place of "…so there is nothing for Windows to uninstall. You can delete the app folder yourself." */
   nothingToUninstall:
     'This copy of Quillbrook was not installed through the installer (it is running from a folder), so there is nothing for the system to uninstall. You can delete the app folder yourself.',
+  /** In place of "Reads each page with your PC's built-in text recognition. Nothing leaves this computer." */
+  textRecognition: 'Reads each page with the text recognition built into this computer. Nothing leaves this computer.',
 } as const;
 
 /** Display name of a biometric kind reported by biometry_available, or null for none. */

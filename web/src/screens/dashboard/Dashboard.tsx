@@ -6,6 +6,7 @@ import { CardGrid } from './CardGrid';
 import { CARDS } from './cardRegistry';
 import { EditBar } from './EditBar';
 import { GettingStarted } from './GettingStarted';
+import { MakeSearchable } from './MakeSearchable';
 import { PendingImports } from './PendingImports';
 import { useLayout } from './useLayout';
 import { useVaultFacts } from './useVaultFacts';
@@ -21,6 +22,7 @@ export function Dashboard() {
     <div className="dashboard" data-testid="dashboard">
       {facts !== null && <GettingStarted facts={facts} />}
       {facts !== null && <BackupReminder documents={facts.documents} lastBackupAt={facts.lastBackupAt} />}
+      <MakeSearchable />
       <PendingImports />
       <div className="dashboard-toolbar">
         <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>

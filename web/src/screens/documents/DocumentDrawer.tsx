@@ -1,10 +1,12 @@
 import { useCommand } from '../../lib/data';
 import { fileLine } from '../../lib/fileSize';
+import { canExtractText } from '../../lib/textExtraction';
 import { useFrame } from '../../shell/frame';
 import { ErrorBox, SidePanel } from '../../ui';
 import { DocumentForm } from './DocumentForm';
 import { DocumentPreview } from './DocumentPreview';
 import { DrawerActions } from './DrawerActions';
+import { DrawerText } from './DrawerText';
 import './drawer.css';
 
 /** The panel for one document, opened from anywhere a document is chosen. */
@@ -38,6 +40,7 @@ export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => voi
               {fileLine(document.originalFilename ?? document.title, document.fileSize)}
             </p>
           )}
+          {canExtractText(document) && <DrawerText document={document} />}
           <DocumentForm document={document} onSaved={changed} />
         </div>
       )}
