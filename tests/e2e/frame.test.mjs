@@ -109,22 +109,36 @@ describe('main frame', () => {
     await page.close();
   });
 
-  test('files chosen for import wait for the documents screen, each once', async () => {
+  test('files picked, dropped or handed over join one import queue, each once; closing the dialog drops the rest', async () => {
     const page = await openFrame();
+    const dialog = page.getByTestId('import-dialog');
+    const heading = dialog.getByRole('heading');
     vault.dialogs.open(['/home/v/dd214.pdf', '/home/v/letter.png']);
-    vault.dialogs.open(['/home/v/dd214.pdf']);
-    await page.getByRole('button', { name: 'Import files' }).click();
-    await page.getByText('/home/v/letter.png').waitFor();
     await page.keyboard.press('Control+K');
     await page.getByRole('combobox', { name: 'Go to a section, or search your documents' }).fill('upload');
     await page.keyboard.press('Enter');
     await page.getByTestId('palette').waitFor({ state: 'detached' });
-    await page.getByText('/home/v/dd214.pdf').waitFor();
-    while (vault.dialogs.asked.length < 2) await new Promise((resolve) => setTimeout(resolve, 20));
+    await heading.filter({ hasText: 'Import file 1 of 2' }).waitFor();
     assert.deepEqual(vault.dialogs.asked[0].args, { title: 'Import documents', multiple: true, directory: false });
-    // The second answer is taken in once its request is answered; the list then settles.
+    await dialog.getByText('dd214.pdf', { exact: true }).waitFor();
+
+    // Dropped while the dialog is open: the file on screen again, and one new file.
+    await page.evaluate(() => window.__quillbrookEvent('drop://files', { paths: ['/home/v/dd214.pdf', '/home/v/nexus.jpg'] }));
+    await heading.filter({ hasText: 'Import file 1 of 3' }).waitFor();
+    await dialog.getByRole('button', { name: 'Skip this file' }).click();
+    await heading.filter({ hasText: 'Import file 2 of 3' }).waitFor();
+    await dialog.getByText('letter.png', { exact: true }).waitFor();
+    await page.evaluate(() => window.__quillbrookEvent('drop://files', { paths: ['/home/v/dd214.pdf'] }));
     await page.waitForTimeout(200);
-    assert.deepEqual(await page.locator('.path-list li').allTextContents(), ['/home/v/dd214.pdf', '/home/v/letter.png']);
+    assert.equal(await heading.textContent(), 'Import file 2 of 3');
+
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    vault.dialogs.open(['/home/v/letter.png']);
+    await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Import files' }).click();
+    await heading.filter({ hasText: 'Import document' }).waitFor();
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
     await page.close();
   });
 

@@ -2,13 +2,16 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { toCommandError } from '../lib/bridge';
 import { chosenPaths, hostCall } from '../lib/commands';
 import { createDataClient, DataProvider, useRecordsChanged } from '../lib/data';
+import { queueTextExtraction } from '../lib/extractionQueue';
 import { useAlive, useTransientMessage } from '../lib/hooks';
 import { isMac } from '../lib/platform';
 import type { Settings } from '../lib/vault';
 import { Dashboard } from '../screens/dashboard/Dashboard';
 import { DocumentDrawer } from '../screens/documents/DocumentDrawer';
+import { ImportDialog } from '../screens/documents/import/ImportDialog';
 import { ExportDialog } from '../screens/export/ExportDialog';
 import { NoticeStrip } from '../ui';
+import { DropOverlay } from './DropOverlay';
 import { FrameContext, type Frame, type PanelRequest } from './frame';
 import { FrameHeader } from './FrameHeader';
 import { FramePanels } from './FramePanels';
@@ -88,7 +91,6 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
     }
   }, [alive, notify, queueImports]);
 
-  const { pending: pendingImports, take: takeImports } = imports;
   const { reopen: reopenWelcome } = welcome;
   // One object per real change, so screens may depend on it in effects.
   const frame: Frame = useMemo(
@@ -103,8 +105,6 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
       openDocument: (id) => setDrawer(id),
       importFiles: () => void runImportPicker(),
       queueImports,
-      pendingImports,
-      takeImports,
       openExport: (kind) => setExportKind(kind),
       openHelp: () => setHelpOpen(true),
       showWelcome: () => {
@@ -118,7 +118,7 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
     }),
     // prettier-ignore
     [dataDir, settings, autoLockMinutes, refresh, changed, notify, runImportPicker, queueImports,
-      pendingImports, takeImports, reopenWelcome, onLock, onErased, onRestored],
+      reopenWelcome, onLock, onErased, onRestored],
   );
 
   function runAction(action: PaletteAction) {
@@ -175,6 +175,8 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
         {drawer !== null && <DocumentDrawer id={drawer} onClose={() => setDrawer(null)} />}
         {exportKind !== null && <ExportDialog kind={exportKind} onClose={() => setExportKind(null)} />}
         {helpOpen && <HelpDialog onClose={() => setHelpOpen(false)} />}
+        <ImportDialog queue={imports.queue} onImported={(document) => void queueTextExtraction(document.id)} onNext={imports.next} onClose={imports.clear} />
+        <DropOverlay />
         {paletteOpen && (
           <CommandPalette
             onClose={() => setPaletteOpen(false)}

@@ -28,11 +28,8 @@ export interface Frame {
   openDocument(id: number): void;
   /** Opens the file picker for import and queues the chosen files. */
   importFiles(): void;
-  /** Adds paths to the import queue of the documents screen (no duplicates). */
+  /** Adds paths to the import queue (no duplicates); the import dialog opens for them. */
   queueImports(paths: readonly string[]): void;
-  /** Paths waiting to be imported; the documents screen takes them with `takeImports`. */
-  pendingImports: readonly string[];
-  takeImports(): string[];
   openExport(kind: 'export' | 'handoff'): void;
   openHelp(): void;
   showWelcome(): void;

@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { useOpenFilesQueue, withNewPaths } from './openFiles';
+import { withNewPaths } from '../lib/importQueue';
+import { useOpenFilesQueue } from './openFiles';
 
 const host = vi.hoisted(() => ({
   waiting: [] as string[][],
   takes: 0,
-  listeners: new Map<string, () => void>(),
+  listeners: new Map<string, (payload?: unknown) => void>(),
 }));
 vi.mock('../lib/commands', () => ({
   call: async () => {
@@ -15,7 +16,7 @@ vi.mock('../lib/commands', () => ({
   },
 }));
 vi.mock('../lib/bridge', () => ({
-  onEvent: (name: string, listener: () => void) => {
+  onEvent: (name: string, listener: (payload?: unknown) => void) => {
     host.listeners.set(name, listener);
     return () => host.listeners.delete(name);
   },
@@ -33,24 +34,25 @@ describe('the open-files queue', () => {
     expect(withNewPaths(queue, paths)).toEqual(expected);
   });
 
-  it('takes the files waiting from before the unlock once per unlock, then those sent while open', async () => {
+  it('takes the files waiting from before the unlock once per unlock, then those sent or dropped while open', async () => {
     host.waiting = [['/before.pdf'], ['/sent.png', '/before.pdf']];
     host.takes = 0;
     const session = {};
     const { result, rerender, unmount } = renderHook(({ s }) => useOpenFilesQueue(s), { initialProps: { s: session } });
-    await waitFor(() => expect(result.current.pending).toEqual(['/before.pdf']));
+    await waitFor(() => expect(result.current.queue.paths).toEqual(['/before.pdf']));
     rerender({ s: session });
     act(() => host.listeners.get('open://files')!());
-    await waitFor(() => expect(result.current.pending).toEqual(['/before.pdf', '/sent.png']));
+    await waitFor(() => expect(result.current.queue.paths).toEqual(['/before.pdf', '/sent.png']));
     expect(host.takes).toBe(2);
 
-    let taken: string[] = [];
-    act(() => {
-      taken = result.current.take();
-    });
-    expect(taken).toEqual(['/before.pdf', '/sent.png']);
-    expect(result.current.pending).toEqual([]);
+    act(() => result.current.next());
+    act(() => host.listeners.get('drop://files')!({ paths: ['/before.pdf', '/dropped.jpg', 7] }));
+    expect(result.current.queue).toEqual({ paths: ['/before.pdf', '/sent.png', '/dropped.jpg'], index: 1 });
+    act(() => host.listeners.get('drop://files')!(null));
+
+    act(() => result.current.clear());
+    expect(result.current.queue.paths).toEqual([]);
     unmount();
-    expect(host.listeners.has('open://files')).toBe(false);
+    expect(host.listeners.size).toBe(0);
   });
 });

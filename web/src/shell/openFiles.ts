@@ -1,16 +1,10 @@
-// The import queue of files handed to the program: those chosen in the file
-// picker, those waiting from before the unlock, and those the system sends
-// while the vault is open. The documents screen takes them for import.
+// The one import queue of the frame: files chosen in the file picker, files
+// dropped on the window, those waiting from before the unlock, and those the
+// system sends while the vault is open. The import dialog walks it.
 import { useCallback, useEffect, useState } from 'react';
 import { onEvent } from '../lib/bridge';
 import { call } from '../lib/commands';
-
-/** `queue` followed by each of `paths` not in it yet, in order. */
-export function withNewPaths(queue: readonly string[], paths: readonly string[]): string[] {
-  const next = [...queue];
-  for (const path of paths) if (!next.includes(path)) next.push(path);
-  return next;
-}
+import { advance, EMPTY_QUEUE, enqueue, type ImportQueue } from '../lib/importQueue';
 
 function takePendingOpenFiles(): Promise<string[]> {
   return call('take_pending_open_files').then(
@@ -29,35 +23,42 @@ function waitingSinceUnlock(session: object): Promise<string[]> {
 }
 
 export interface OpenFilesQueue {
-  pending: readonly string[];
+  queue: ImportQueue;
   add(paths: readonly string[]): void;
-  /** Empties the queue and returns what was in it. */
-  take(): string[];
+  /** On to the next file; past the last the queue empties. */
+  next(): void;
+  /** Drops every file still waiting. */
+  clear(): void;
+}
+
+/** Paths of a "drop://files" event, whatever else its payload holds. */
+function droppedPaths(payload: unknown): string[] {
+  const paths = (payload as { paths?: unknown } | null)?.paths;
+  return Array.isArray(paths) ? paths.filter((path): path is string => typeof path === 'string') : [];
 }
 
 /** `session` is a new object with every unlock. */
 export function useOpenFilesQueue(session: object): OpenFilesQueue {
-  const [pending, setPending] = useState<string[]>([]);
+  const [queue, setQueue] = useState<ImportQueue>(EMPTY_QUEUE);
   const add = useCallback((paths: readonly string[]) => {
-    if (paths.length > 0) setPending((queue) => withNewPaths(queue, paths));
+    if (paths.length > 0) setQueue((current) => enqueue(current, paths));
   }, []);
 
   useEffect(() => {
     let current = true;
     void waitingSinceUnlock(session).then((paths) => current && add(paths));
-    const stop = onEvent('open://files', () => {
+    const stopOpen = onEvent('open://files', () => {
       void takePendingOpenFiles().then((paths) => current && add(paths));
     });
+    const stopDrop = onEvent('drop://files', (payload) => add(droppedPaths(payload)));
     return () => {
       current = false;
-      stop();
+      stopOpen();
+      stopDrop();
     };
   }, [session, add]);
 
-  const take = useCallback(() => {
-    setPending([]);
-    return pending;
-  }, [pending]);
-
-  return { pending, add, take };
+  const next = useCallback(() => setQueue(advance), []);
+  const clear = useCallback(() => setQueue(EMPTY_QUEUE), []);
+  return { queue, add, next, clear };
 }

@@ -7,7 +7,6 @@ import { CARDS } from './cardRegistry';
 import { EditBar } from './EditBar';
 import { GettingStarted } from './GettingStarted';
 import { MakeSearchable } from './MakeSearchable';
-import { PendingImports } from './PendingImports';
 import { useLayout } from './useLayout';
 import { useVaultFacts } from './useVaultFacts';
 import './dashboard.css';
@@ -23,7 +22,6 @@ export function Dashboard() {
       {facts !== null && <GettingStarted facts={facts} />}
       {facts !== null && <BackupReminder documents={facts.documents} lastBackupAt={facts.lastBackupAt} />}
       <MakeSearchable />
-      <PendingImports />
       <div className="dashboard-toolbar">
         <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>
           {editing ? 'Done' : 'Edit page'}

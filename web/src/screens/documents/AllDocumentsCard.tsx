@@ -6,7 +6,7 @@ import { useTransientMessage } from '../../lib/hooks';
 import { isMac } from '../../lib/platform';
 import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, toggleRow } from '../../lib/selection';
 import { useFrame } from '../../shell/frame';
-import { ErrorBox } from '../../ui';
+import { Button, ErrorBox } from '../../ui';
 import { AddTagsDialog } from './AddTagsDialog';
 import { ConfirmAction } from './ConfirmAction';
 import { DELETE_MANY_TEXT, deleteDocuments, deleteQuestion, exportCopies } from './documentActions';
@@ -92,6 +92,9 @@ export function AllDocumentsCard() {
     <div className="all-documents">
       <FacetColumns facets={facets} category={category} tag={tag} onCategory={setCategory} onTag={setTag} />
       <div className="doc-main">
+        <div className="doc-top-line">
+          <Button onClick={frame.importFiles}>Import files</Button>
+        </div>
         <ErrorBox message={error ?? actionError} />
         {result && (
           <p className="success-line" role="status">

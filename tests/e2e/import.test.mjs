@@ -1,0 +1,125 @@
+// Importing through the dialog on a real vault: files picked in the host's
+// file dialog, the suggestion read from each first page by the back end's
+// text recognition, and what ends up stored.
+
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { startWithVault } from './harness.mjs';
+import { screenshot } from './steps.mjs';
+
+const PRINT = 'font-family: sans-serif; margin: 40px; color: #000; background: #fff';
+
+/** A letter with a text layer, printed by Chromium. */
+async function letterPdf(browser) {
+  const page = await browser.newPage();
+  await page.setContent(`<body style="${PRINT}">
+    <h1 style="font-size: 44px">RATING DECISION</h1>
+    <p style="font-size: 32px">June 3, 2019</p>
+    <p style="font-size: 24px">Service connection for tinnitus is granted.</p></body>`);
+  const bytes = await page.pdf({ format: 'Letter' });
+  await page.close();
+  return bytes;
+}
+
+/** A picture of a statement: rendered text, no text layer. */
+async function statementPng(browser) {
+  const page = await browser.newPage();
+  await page.setViewportSize({ width: 900, height: 420 });
+  await page.setContent(`<body style="${PRINT}">
+    <h1 style="font-size: 44px">BUDDY STATEMENT</h1>
+    <p style="font-size: 32px">Sept. 5, 2020</p>
+    <p style="font-size: 24px">I served with him at Camp Lejeune.</p></body>`);
+  const bytes = await page.screenshot({ type: 'png' });
+  await page.close();
+  return bytes;
+}
+
+describe('importing documents', () => {
+  let vault;
+  let files;
+  let pdfPath;
+  let pngPath;
+
+  before(async () => {
+    vault = await startWithVault({ open: false });
+    files = await mkdtemp(path.join(tmpdir(), 'quillbrook-import-'));
+    pdfPath = path.join(files, 'va letter.pdf');
+    pngPath = path.join(files, 'buddy.png');
+    await writeFile(pdfPath, await letterPdf(vault.browser));
+    await writeFile(pngPath, await statementPng(vault.browser));
+  });
+
+  after(async () => {
+    await vault?.stop();
+    if (files) await rm(files, { recursive: true, force: true });
+  });
+
+  test('two files through the dialog: the suggestion is read, used where asked, and everything is stored', async () => {
+    const page = await vault.openPage();
+    const dialog = page.getByTestId('import-dialog');
+    const suggestion = dialog.locator('.import-suggestion');
+    vault.dialogs.open([pdfPath, pngPath]);
+    await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Import files' }).click();
+
+    await dialog.getByRole('heading', { name: 'Import file 1 of 2' }).waitFor();
+    await dialog.getByText('va letter.pdf', { exact: true }).waitFor();
+    assert.equal(await dialog.getByLabel('Title').inputValue(), 'va letter');
+    assert.equal(await dialog.getByRole('button', { name: 'Other' }).getAttribute('aria-pressed'), 'true');
+    await suggestion.waitFor({ timeout: 60_000 });
+    assert.equal(await suggestion.locator('p').textContent(), 'This looks like VA Decision Letters, dated Jun 3, 2019');
+    await screenshot(page, 'import-dialog-suggestion');
+    await suggestion.getByRole('button', { name: 'Use' }).click();
+    await suggestion.waitFor({ state: 'detached' });
+    assert.equal(await dialog.getByLabel('Date on document').inputValue(), '2019-06-03');
+    assert.equal(await dialog.getByRole('button', { name: '✓ VA Decision Letters' }).getAttribute('aria-pressed'), 'true');
+    await dialog.getByRole('button', { name: 'Claim Correspondence' }).click();
+    await dialog.getByLabel('Tags').fill('tinnitus, , 2019');
+    await dialog.getByRole('button', { name: 'Import & next' }).click();
+
+    // The second file's form starts fresh: nothing of the first, nor its suggestion.
+    await dialog.getByRole('heading', { name: 'Import file 2 of 2' }).waitFor();
+    await dialog.getByText('buddy.png', { exact: true }).waitFor();
+    assert.equal(await dialog.getByLabel('Date on document').inputValue(), '');
+    assert.equal(await suggestion.filter({ hasText: 'VA Decision Letters' }).count(), 0);
+    // Typed before the suggestion arrives: it must stay until "Use".
+    await dialog.getByLabel('Title').fill('');
+    await dialog.getByLabel('Date on document').fill('2020-01-02');
+    await suggestion.waitFor({ timeout: 60_000 });
+    assert.equal(await suggestion.locator('p').textContent(), 'This looks like Buddy/Lay Statements, dated Sep 5, 2020');
+    assert.equal(await dialog.getByLabel('Date on document').inputValue(), '2020-01-02');
+    assert.equal(await dialog.getByRole('button', { name: 'Other' }).getAttribute('aria-pressed'), 'true');
+    await dialog.getByRole('button', { name: 'Dismiss suggestion' }).click();
+    await suggestion.waitFor({ state: 'detached' });
+    assert.equal(await dialog.getByRole('button', { name: 'Skip this file' }).count(), 0);
+    await dialog.getByRole('button', { name: 'Import', exact: true }).click();
+    await dialog.waitFor({ state: 'detached' });
+
+    const listed = await vault.command('list_documents', { filter: { sort: 'addedAt', descending: false } });
+    const stored = await Promise.all(listed.map((document) => vault.command('get_document', { id: document.id })));
+    const pick = ({ title, categories, docDate, tags, originalFilename, mimeType }) =>
+      ({ title, categories, docDate, tags, originalFilename, mimeType });
+    assert.deepEqual(stored.map(pick), [
+      {
+        title: 'va letter',
+        categories: ['VA Decision Letters', 'Claim Correspondence'],
+        docDate: '2019-06-03',
+        tags: ['2019', 'tinnitus'],
+        originalFilename: 'va letter.pdf',
+        mimeType: 'application/pdf',
+      },
+      {
+        // An emptied title falls back to the file name.
+        title: 'buddy',
+        categories: ['Other'],
+        docDate: '2020-01-02',
+        tags: [],
+        originalFilename: 'buddy.png',
+        mimeType: 'image/png',
+      },
+    ]);
+    await page.close();
+  });
+});
