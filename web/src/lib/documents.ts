@@ -1,14 +1,68 @@
 // The document search shared by the header field and the command palette.
+import { useEffect, useState } from 'react';
 import { call } from './commands';
+import { formatDate } from './dates';
 import type { DocumentFilter, DocumentRecord } from './records';
 
 export type { DocumentFilter };
 
+/** One request per pause in typing, not per key. */
+export const SEARCH_PAUSE_MS = 180;
+export const HEADER_HITS = 8;
+export const PALETTE_HITS = 6;
+
 export const listDocuments = (filter: DocumentFilter): Promise<DocumentRecord[]> =>
   call('list_documents', { filter });
 
-/** Newest first, as the header search lists them. */
-export const searchDocuments = (text: string, limit: number): Promise<DocumentRecord[]> =>
-  listDocuments({ search: text.trim(), sort: 'addedAt', descending: true, limit });
+/** Newest first, as the header search lists them; every match when no limit is given. */
+export const searchDocuments = (text: string, limit?: number): Promise<DocumentRecord[]> =>
+  listDocuments({ search: text.trim(), sort: 'addedAt', descending: true, ...(limit !== undefined ? { limit } : {}) });
 
 export const documentCount = (): Promise<number> => call('document_count');
+
+/** A hit's second line: its category, and its date when it has one. */
+export function documentLine(document: DocumentRecord): string {
+  return document.docDate ? `${document.category} · ${formatDate(document.docDate)}` : document.category;
+}
+
+export interface DocumentSearch {
+  /** The text the results answer; empty before any search. */
+  searched: string;
+  found: DocumentRecord[];
+  /** A search is waiting for the pause or the answer. */
+  pending: boolean;
+  /** The last search's failure, or null. */
+  failure: unknown;
+}
+
+const EMPTY: DocumentSearch = { searched: '', found: [], pending: false, failure: null };
+
+/**
+ * Searches for `text` once typing pauses. A newer text cancels the pending
+ * search, and the late answer of an older one is dropped.
+ */
+export function useDocumentSearch(text: string, limit?: number): DocumentSearch {
+  const query = text.trim();
+  const [state, setState] = useState<DocumentSearch>(EMPTY);
+
+  useEffect(() => {
+    if (query === '') {
+      setState(EMPTY);
+      return;
+    }
+    let current = true;
+    setState((previous) => ({ ...previous, pending: true, failure: null }));
+    const timer = window.setTimeout(() => {
+      searchDocuments(query, limit).then(
+        (found) => current && setState({ searched: query, found, pending: false, failure: null }),
+        (failure: unknown) => current && setState({ searched: query, found: [], pending: false, failure }),
+      );
+    }, SEARCH_PAUSE_MS);
+    return () => {
+      current = false;
+      window.clearTimeout(timer);
+    };
+  }, [query, limit]);
+
+  return state;
+}

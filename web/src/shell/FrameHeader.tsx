@@ -8,17 +8,16 @@ export interface FrameHeaderProps {
   onImport: () => void;
   onExport: () => void;
   onPanel: (name: PanelName) => void;
-  onPalette: () => void;
   onLock: () => void;
 }
 
 /** The main frame's header: the name, the document search and the main actions. */
-export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onPalette, onLock }: FrameHeaderProps) {
+export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onLock }: FrameHeaderProps) {
   return (
     <header className="frame-header">
       <div className="brand">Quillbrook</div>
       <div className="header-search-slot">
-        <HeaderSearch onOpenPalette={onPalette} />
+        <HeaderSearch />
       </div>
       <nav className="header-actions" aria-label="Main">
         <Button title="Add documents to your vault (or drag files anywhere into this window)" onClick={onImport}>

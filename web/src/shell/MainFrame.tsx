@@ -151,7 +151,6 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
           onImport={() => void runImportPicker()}
           onExport={() => setExportKind('export')}
           onPanel={(name) => setPanel({ name })}
-          onPalette={() => setPaletteOpen(true)}
           onLock={onLock}
         />
         {notice !== null && (

@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import { useCommand } from '../../lib/data';
+import { useSearchedText } from '../../lib/headerSearch';
 import type { SortState } from '../../lib/documentList';
 import type { Document } from '../../lib/records';
 import type { Facets } from './FacetColumns';
@@ -13,12 +14,17 @@ export interface DocumentListData {
   error: string | null;
 }
 
-/** The list for the chosen filters and order, with the counts beside it; reloads after every change. */
+/**
+ * The list for the chosen filters, the header search text and the order, with
+ * the counts beside it; reloads after every change.
+ */
 export function useDocumentList(category: string | null, tag: string | null, sort: SortState): DocumentListData {
+  const search = useSearchedText();
   const list = useCommand('list_documents', {
     filter: {
       ...(category !== null ? { category } : {}),
       ...(tag !== null ? { tag } : {}),
+      ...(search !== '' ? { search } : {}),
       sort: sort.column,
       descending: sort.descending,
     },

@@ -1,15 +1,10 @@
 import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
 import { isFeatureAbsent } from '../../lib/absent';
-import { formatDate } from '../../lib/dates';
-import { searchDocuments } from '../../lib/documents';
+import { documentLine, PALETTE_HITS, useDocumentSearch } from '../../lib/documents';
 import { isMac } from '../../lib/platform';
 import type { DocumentRecord } from '../../lib/records';
 import { Modal } from '../../ui';
 import { matchingActions, paletteStatus, type PaletteAction } from './actions';
-
-/** The same pause as the header search: one request per pause in typing, not per key. */
-const SEARCH_PAUSE_MS = 180;
-const MAX_DOCUMENTS = 6;
 
 type Row = { type: 'action'; action: PaletteAction } | { type: 'document'; document: DocumentRecord };
 
@@ -19,52 +14,18 @@ export interface CommandPaletteProps {
   onDocument: (document: DocumentRecord) => void;
 }
 
-function documentLine(document: DocumentRecord): string {
-  return document.docDate ? `${document.category} · ${formatDate(document.docDate)}` : document.category;
-}
-
 export function CommandPalette({ onClose, onAction, onDocument }: CommandPaletteProps) {
   const [text, setText] = useState('');
-  const [documents, setDocuments] = useState<DocumentRecord[]>([]);
-  const [pending, setPending] = useState(false);
-  const [searchFailed, setSearchFailed] = useState(false);
+  const search = useDocumentSearch(text, PALETTE_HITS);
   const [active, setActive] = useState(0);
   const input = useRef<HTMLInputElement>(null);
   const titleId = useId();
   const listId = useId();
-  const query = text.trim();
 
-  useEffect(() => {
-    setSearchFailed(false);
-    if (query === '') {
-      setDocuments([]);
-      setPending(false);
-      return;
-    }
-    // A newer text replaces the pending search; its late answer is dropped.
-    let current = true;
-    setPending(true);
-    const timer = window.setTimeout(() => {
-      searchDocuments(query, MAX_DOCUMENTS).then(
-        (found) => {
-          if (!current) return;
-          setDocuments(found.slice(0, MAX_DOCUMENTS));
-          setPending(false);
-        },
-        (reason: unknown) => {
-          if (!current) return;
-          setDocuments([]);
-          setPending(false);
-          // A back end without document search yet is not a failure worth telling.
-          setSearchFailed(!isFeatureAbsent(reason));
-        },
-      );
-    }, SEARCH_PAUSE_MS);
-    return () => {
-      current = false;
-      window.clearTimeout(timer);
-    };
-  }, [query]);
+  const documents = useMemo(() => search.found.slice(0, PALETTE_HITS), [search.found]);
+  // A back end without document search yet is not a failure worth telling.
+  const searchFailed = search.failure !== null && !isFeatureAbsent(search.failure);
+  const pending = search.pending;
 
   const actions = useMemo(() => matchingActions(text), [text]);
   const rows: Row[] = useMemo(
