@@ -8,7 +8,30 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startWithVault } from './harness.mjs';
-import { screenshot } from './steps.mjs';
+import { ARTIFACTS, screenshot } from './steps.mjs';
+
+/** Waits until the background extraction has stored text for the document. */
+async function searchable(vault, id) {
+  for (let tries = 0; tries < 300; tries += 1) {
+    const status = await vault.command('document_text_status', { id });
+    if (status.attempted) return status.pages;
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  throw new Error(`document ${id} was never read`);
+}
+
+/** The titles the palette's document search offers for a word. */
+async function searchTitles(page, word) {
+  await page.keyboard.press('Control+K');
+  const palette = page.getByTestId('palette');
+  await palette.getByRole('combobox').fill(word);
+  const documents = palette.getByRole('group', { name: 'Documents' }).getByRole('option');
+  await documents.first().waitFor();
+  const titles = await documents.allTextContents();
+  await page.keyboard.press('Escape');
+  await palette.waitFor({ state: 'detached' });
+  return titles;
+}
 
 const PRINT = 'font-family: sans-serif; margin: 40px; color: #000; background: #fff';
 
@@ -31,7 +54,7 @@ async function statementPng(browser) {
   await page.setContent(`<body style="${PRINT}">
     <h1 style="font-size: 44px">BUDDY STATEMENT</h1>
     <p style="font-size: 32px">Sept. 5, 2020</p>
-    <p style="font-size: 24px">I served with him at Camp Lejeune.</p></body>`);
+    <p style="font-size: 32px">We served at Camp Lejeune.</p></body>`);
   const bytes = await page.screenshot({ type: 'png' });
   await page.close();
   return bytes;
@@ -120,6 +143,47 @@ describe('importing documents', () => {
         mimeType: 'image/png',
       },
     ]);
+
+    // Each import went on to text extraction: a word only the page holds finds it.
+    for (const document of listed) assert.ok((await searchable(vault, document.id)) >= 1);
+    assert.deepEqual((await searchTitles(page, 'granted')).map((text) => text.includes('va letter')), [true]);
+    assert.deepEqual((await searchTitles(page, 'Lejeune')).map((text) => text.includes('buddy')), [true]);
+    await page.close();
+  });
+
+  test('the overlay shows while files are dragged over the window; the dialog in both themes at the largest text', async () => {
+    const page = await vault.openPage();
+    const overlay = page.getByTestId('drop-overlay');
+    const files = await page.evaluateHandle(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(['%PDF'], 'scan.pdf', { type: 'application/pdf' }));
+      return transfer;
+    });
+    await page.dispatchEvent('main', 'dragenter', { dataTransfer: files });
+    await overlay.getByText('Drop to import').waitFor();
+    await overlay.getByText('Files are encrypted as they enter the vault').waitFor();
+    await page.dispatchEvent('header', 'dragenter', { dataTransfer: files });
+    await page.dispatchEvent('main', 'dragleave', { dataTransfer: files });
+    assert.equal(await overlay.count(), 1);
+    await page.screenshot({ path: path.join(ARTIFACTS, 'import-drop-overlay.png') });
+    await page.dispatchEvent('header', 'drop', { dataTransfer: files });
+    await overlay.waitFor({ state: 'detached' });
+
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((chosen) => {
+        localStorage.setItem('corvane.theme', chosen);
+        localStorage.setItem('corvane.zoom', '200');
+      }, theme);
+      await page.reload();
+      vault.dialogs.open([pdfPath, pngPath]);
+      await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Import files' }).click();
+      await page.getByTestId('import-dialog').locator('.import-suggestion').waitFor({ timeout: 60_000 });
+      await page.screenshot({ path: path.join(ARTIFACTS, `import-dialog-${theme}-200.png`) });
+      await page.getByRole('button', { name: 'Import & next' }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(ARTIFACTS, `import-dialog-${theme}-200-actions.png`) });
+      await page.keyboard.press('Escape');
+      await page.getByTestId('import-dialog').waitFor({ state: 'detached' });
+    }
     await page.close();
   });
 });
