@@ -16,6 +16,7 @@ debs=(
   xdg-utils xvfb xauth
   chromium minisign
   poppler-utils zbar-tools
+  fonts-noto-color-emoji
 )
 
 missing=()

@@ -100,6 +100,34 @@ describe('text search', () => {
     await page.close();
   });
 
+  test('a file imported through the dialog is read in the background and then found by its page text', async () => {
+    const page = await vault.openPage();
+    const maker = await vault.browser.newPage();
+    await maker.setViewportSize({ width: 900, height: 300 });
+    await maker.setContent(PAGE_HTML('pinecone'));
+    const srcPath = await sampleFile(files, 'receipt.png', await maker.screenshot());
+    await maker.close();
+
+    vault.dialogs.open([srcPath]);
+    await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Import files' }).click();
+    const dialog = page.getByTestId('import-dialog');
+    await dialog.getByRole('button', { name: 'Import', exact: true }).click();
+    await dialog.waitFor({ state: 'detached' });
+    const [imported] = await vault.command('list_documents', { filter: { search: 'receipt' } });
+    assert.ok(imported, 'the file was imported');
+
+    // No one asks for it: the import itself queued the reading.
+    const deadline = Date.now() + READ_TIMEOUT;
+    while (!(await vault.command('document_text_status', { id: imported.id })).attempted) {
+      assert.ok(Date.now() < deadline, 'the imported file was never read');
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    const field = page.getByRole('combobox', { name: 'Search documents' });
+    await field.fill('pinecone');
+    await page.getByTestId('header-search-results').getByRole('option', { name: /receipt/ }).waitFor();
+    await page.close();
+  });
+
   test('with nothing to find the header search says so', async () => {
     const page = await vault.openPage();
     const field = page.getByRole('combobox', { name: 'Search documents' });
