@@ -20,17 +20,12 @@ async function searchable(vault, id) {
   throw new Error(`document ${id} was never read`);
 }
 
-/** The titles the palette's document search offers for a word. */
-async function searchTitles(page, word) {
-  await page.keyboard.press('Control+K');
-  const palette = page.getByTestId('palette');
-  await palette.getByRole('combobox').fill(word);
-  const documents = palette.getByRole('group', { name: 'Documents' }).getByRole('option');
-  await documents.first().waitFor();
-  const titles = await documents.allTextContents();
-  await page.keyboard.press('Escape');
-  await palette.waitFor({ state: 'detached' });
-  return titles;
+/** The header search for a word offers the one document titled so, and nothing else. */
+async function findsOnly(page, word, title) {
+  await page.getByRole('combobox', { name: 'Search documents' }).fill(word);
+  const hits = page.getByTestId('header-search-results').getByRole('option');
+  await hits.filter({ hasText: title }).waitFor();
+  assert.equal(await hits.count(), 1);
 }
 
 const PRINT = 'font-family: sans-serif; margin: 40px; color: #000; background: #fff';
@@ -144,10 +139,11 @@ describe('importing documents', () => {
       },
     ]);
 
-    // Each import went on to text extraction: a word only the page holds finds it.
+    // Each import went on to text extraction: a word only the page holds finds it in the header search.
     for (const document of listed) assert.ok((await searchable(vault, document.id)) >= 1);
-    assert.deepEqual((await searchTitles(page, 'granted')).map((text) => text.includes('va letter')), [true]);
-    assert.deepEqual((await searchTitles(page, 'Lejeune')).map((text) => text.includes('buddy')), [true]);
+    await findsOnly(page, 'granted', 'va letter');
+    await findsOnly(page, 'Lejeune', 'buddy');
+    await page.getByRole('combobox', { name: 'Search documents' }).fill('');
     await page.close();
   });
 
