@@ -111,7 +111,8 @@ describe('importing documents', () => {
     assert.equal(await dialog.getByRole('button', { name: 'Other' }).getAttribute('aria-pressed'), 'true');
     await dialog.getByRole('button', { name: 'Dismiss suggestion' }).click();
     await suggestion.waitFor({ state: 'detached' });
-    assert.equal(await dialog.getByRole('button', { name: 'Skip this file' }).count(), 0);
+    // The last of several files can still be skipped; it is the only one that imports without "& next".
+    await dialog.getByRole('button', { name: 'Skip this file' }).waitFor();
     await dialog.getByRole('button', { name: 'Import', exact: true }).click();
     await dialog.waitFor({ state: 'detached' });
 

@@ -25,6 +25,7 @@ export function ImportDialog({ queue, onImported, onNext, onClose }: ImportDialo
         key={path}
         path={path}
         more={hasMore(queue)}
+        several={queue.paths.length > 1}
         onImported={(document) => {
           onImported(document);
           onNext();

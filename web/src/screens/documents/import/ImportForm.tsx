@@ -13,8 +13,10 @@ import { useSuggestion } from './useSuggestion';
 
 interface ImportFormProps {
   path: string;
-  /** More files wait after this one: "Import & next" and "Skip this file". */
+  /** More files wait after this one: "Import & next". */
   more: boolean;
+  /** The queue holds several files: "Skip this file". */
+  several: boolean;
   onImported: (document: DocumentRecord) => void;
   onSkip: () => void;
   onCancel: () => void;
@@ -22,7 +24,7 @@ interface ImportFormProps {
 }
 
 /** The form for one file. The dialog mounts a fresh one per file, so nothing typed for one file reaches the next. */
-export function ImportForm({ path, more, onImported, onSkip, onCancel, onBusy }: ImportFormProps) {
+export function ImportForm({ path, more, several, onImported, onSkip, onCancel, onBusy }: ImportFormProps) {
   const fileName = fileNameOf(path);
   const [fields, setFields] = useState<ImportFields>(() => defaultImportFields(fileName));
   const [busy, setBusy] = useState(false);
@@ -106,7 +108,7 @@ export function ImportForm({ path, more, onImported, onSkip, onCancel, onBusy }:
         <Button variant="quiet" onClick={onCancel} disabled={busy}>
           Cancel
         </Button>
-        {more && (
+        {several && (
           <Button onClick={onSkip} disabled={busy}>
             Skip this file
           </Button>
