@@ -2,9 +2,7 @@
 // from the recognised text of its first page. Only the top of the page is
 // looked at, where letterheads, form titles and dates sit; deeper down a
 // date is more likely a cited record than the document's own.
-
-/** Files whose first page is read for a suggestion. */
-const SUGGESTING_EXTENSIONS = new Set(['pdf', 'png', 'jpg', 'jpeg', 'webp', 'gif', 'bmp', 'tif', 'tiff']);
+import { ocrKind } from './ocrImages';
 
 /** How much of the recognised text is searched. */
 export const SUGGESTION_TEXT_LIMIT = 1500;
@@ -44,10 +42,9 @@ export interface Suggestion {
   date: string | null;
 }
 
-/** Whether a file of this name is read for a suggestion. */
+/** Whether a file of this name is read for a suggestion: the types text can be read from. */
 export function suggestsFor(fileName: string): boolean {
-  const dot = fileName.lastIndexOf('.');
-  return dot >= 0 && SUGGESTING_EXTENSIONS.has(fileName.slice(dot + 1).toLowerCase());
+  return ocrKind({ fileName }) !== null;
 }
 
 /** The suggestion in a page's text; null when neither a category nor a date is found. */
