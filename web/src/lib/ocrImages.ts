@@ -122,9 +122,7 @@ async function renderImage(bytes: Uint8Array, mimeType: string | undefined): Pro
     const scale = ocrScale('image', bitmap.width, bitmap.height);
     const width = Math.max(1, Math.round(bitmap.width * scale));
     const height = Math.max(1, Math.round(bitmap.height * scale));
-    const canvas = makeCanvas(width, height);
-    const context = canvas.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
-    if (context === null) throw new Error('Canvas unavailable');
+    const [canvas, context] = drawingSurface(width, height);
     context.fillStyle = '#ffffff';
     context.fillRect(0, 0, width, height);
     context.imageSmoothingQuality = 'high';
@@ -135,12 +133,23 @@ async function renderImage(bytes: Uint8Array, mimeType: string | undefined): Pro
   }
 }
 
-function makeCanvas(width: number, height: number): HTMLCanvasElement | OffscreenCanvas {
-  if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(width, height);
+type Surface =
+  | [OffscreenCanvas, OffscreenCanvasRenderingContext2D]
+  | [HTMLCanvasElement, CanvasRenderingContext2D];
+
+/** An off-screen canvas where the web view draws 2D on one, else an ordinary detached canvas. */
+function drawingSurface(width: number, height: number): Surface {
+  if (typeof OffscreenCanvas !== 'undefined') {
+    const offscreen = new OffscreenCanvas(width, height);
+    const context = offscreen.getContext('2d');
+    if (context !== null) return [offscreen, context];
+  }
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
-  return canvas;
+  const context = canvas.getContext('2d');
+  if (context === null) throw new Error('Canvas unavailable');
+  return [canvas, context];
 }
 
 /** PNG bytes of a canvas, encoded asynchronously so the page keeps answering. */
