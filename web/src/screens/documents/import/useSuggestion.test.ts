@@ -15,7 +15,8 @@ vi.mock('../../../lib/commands', () => ({
     return new Promise((resolve) => ocr.pending.set(path, resolve));
   },
 }));
-vi.mock('../../../lib/ocrImages', () => ({
+vi.mock('../../../lib/ocrImages', async (original) => ({
+  ...(await original<typeof import('../../../lib/ocrImages')>()),
   openOcrSource: async (bytes: Uint8Array) => ({ pageCount: 1, renderPage: async () => bytes, close: () => {} }),
 }));
 
