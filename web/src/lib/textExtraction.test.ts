@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { canExtractText, extractDocumentText, type ExtractionDeps, type PageImages } from './textExtraction';
+import type { OcrSource } from './ocrImages';
+import { canExtractText, extractDocumentText, type ExtractionDeps } from './textExtraction';
 
 const PDF = { id: 7, mimeType: 'application/pdf', originalFilename: 'scan.pdf' };
 
@@ -7,7 +8,7 @@ const PDF = { id: 7, mimeType: 'application/pdf', originalFilename: 'scan.pdf' }
 function fakeDeps(pageCount: number, render?: (page: number) => Promise<Uint8Array>) {
   const stored: { id: number; pages: string[] }[] = [];
   const rendered: number[] = [];
-  const source: PageImages = {
+  const source: OcrSource = {
     pageCount,
     renderPage: (page) => {
       rendered.push(page);

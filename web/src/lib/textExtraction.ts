@@ -3,6 +3,7 @@
 // are stored in one go. Everything outside this file (the file, the drawing,
 // the recognition, the store) comes in as a dependency so the rules here can
 // be run with fakes and fake time.
+import { ocrKind, type OcrSource } from './ocrImages';
 import type { Document } from './records';
 
 /** Pages past this one are never read; the report says so. */
@@ -10,32 +11,15 @@ export const PAGE_LIMIT = 500;
 export const PAGE_RENDER_TIMEOUT_MS = 30_000;
 const TIMEOUT_MESSAGE = `Page rendering timed out after ${PAGE_RENDER_TIMEOUT_MS / 1000}s.`;
 
-const EXTRACTABLE_TYPES = new Set([
-  'application/pdf',
-  'image/jpeg',
-  'image/png',
-  'image/webp',
-  'image/gif',
-  'image/bmp',
-  'image/tiff',
-]);
-
 /** A document the reader can make searchable: it has a file of a type that can be drawn. */
 export function canExtractText(document: Pick<Document, 'fileBlobPath' | 'mimeType'>): boolean {
-  return document.fileBlobPath !== '' && EXTRACTABLE_TYPES.has(document.mimeType ?? '');
-}
-
-/** One opened file, page by page, as encoded images. */
-export interface PageImages {
-  pageCount: number;
-  renderPage(pageNumber: number): Promise<Uint8Array>;
-  close(): void;
+  return document.fileBlobPath !== '' && ocrKind({ mimeType: document.mimeType }) !== null;
 }
 
 export interface ExtractionDeps {
   readFile(id: number): Promise<Uint8Array>;
   /** Throws for types that cannot be drawn. */
-  openPages(bytes: Uint8Array, file: { mimeType?: string; fileName?: string }): Promise<PageImages>;
+  openPages(bytes: Uint8Array, file: { mimeType: string | null; fileName: string | null }): Promise<OcrSource>;
   recognise(image: Uint8Array): Promise<string>;
   storeText(id: number, pages: string[]): Promise<void>;
 }
@@ -80,7 +64,7 @@ function withTimeout<T>(work: Promise<T>, ms: number, message: string): Promise<
   });
 }
 
-async function readPages(source: PageImages, deps: ExtractionDeps, onPage: PageProgress) {
+async function readPages(source: OcrSource, deps: ExtractionDeps, onPage: PageProgress) {
   const total = Math.min(source.pageCount, PAGE_LIMIT);
   const texts: string[] = [];
   let failedPages = 0;
@@ -110,13 +94,10 @@ export async function extractDocumentText(
   deps: ExtractionDeps,
   onPage: PageProgress = () => {},
 ): Promise<ExtractionReport> {
-  let source: PageImages | null = null;
+  let source: OcrSource | null = null;
   try {
     const bytes = await deps.readFile(document.id);
-    source = await deps.openPages(bytes, {
-      ...(document.mimeType !== null ? { mimeType: document.mimeType } : {}),
-      ...(document.originalFilename !== null ? { fileName: document.originalFilename } : {}),
-    });
+    source = await deps.openPages(bytes, { mimeType: document.mimeType, fileName: document.originalFilename });
     const read = await readPages(source, deps, onPage);
     await deps.storeText(document.id, read.texts);
     return {
