@@ -1,5 +1,5 @@
-import { useId, type ReactNode, type Ref, type SelectHTMLAttributes } from 'react';
-import './fields.css';
+import { type ReactNode, type Ref, type SelectHTMLAttributes } from 'react';
+import { FieldFrame } from './FieldFrame';
 
 export interface SelectFieldProps extends Omit<SelectHTMLAttributes<HTMLSelectElement>, 'id'> {
   label: ReactNode;
@@ -10,23 +10,15 @@ export interface SelectFieldProps extends Omit<SelectHTMLAttributes<HTMLSelectEl
 
 /** A labelled drop-down list, laid out like the text fields. */
 export function SelectField({ label, hint, selectRef, className, children, ...select }: SelectFieldProps) {
-  const id = useId();
-  const hintId = hint ? `${id}-hint` : undefined;
   return (
-    <div className={`field${className ? ` ${className}` : ''}`}>
-      <label className="field-label" htmlFor={id}>
-        {label}
-      </label>
-      {hint && (
-        <p className="field-hint" id={hintId}>
-          {hint}
-        </p>
+    <FieldFrame label={label} hint={hint} className={className}>
+      {({ id, describedBy }) => (
+        <div className="field-control">
+          <select id={id} ref={selectRef} className="input select" aria-describedby={describedBy} {...select}>
+            {children}
+          </select>
+        </div>
       )}
-      <div className="field-control">
-        <select id={id} ref={selectRef} className="input select" aria-describedby={hintId} {...select}>
-          {children}
-        </select>
-      </div>
-    </div>
+    </FieldFrame>
   );
 }
