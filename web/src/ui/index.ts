@@ -2,6 +2,7 @@
 export { Button, type ButtonProps, type ButtonVariant } from './Button';
 export { Checkbox } from './Checkbox';
 export { ConfirmDialog } from './ConfirmDialog';
+export { DayGrid } from './DayGrid';
 export { Dialog } from './Dialog';
 export { PasswordField, TextField } from './Field';
 export { ErrorBox, NoticeStrip } from './Messages';

@@ -1,7 +1,8 @@
 import { useState } from 'react';
-import { WEEKDAY_INITIALS, addMonths, countByDay, monthGrid, monthLabel, monthOf, weekDays, weekRangeLabel, weekStart } from '../../lib/calendar';
+import { addMonths, countByDay, monthGrid, monthLabel, monthOf, weekDays, weekRangeLabel, weekStart } from '../../lib/calendar';
 import { formatDate, plural, readDate, toDateKey, todayKey } from '../../lib/dates';
 import type { Appointment } from '../../lib/records';
+import { DayGrid } from '../../ui';
 
 /** The week or month of the appointments card; a day with appointments has a dot. */
 export function AppointmentsCalendar({ view, appointments, onOpen }: { view: 'week' | 'month'; appointments: readonly Appointment[]; onOpen: () => void }) {
@@ -43,26 +44,7 @@ export function AppointmentsCalendar({ view, appointments, onOpen }: { view: 'we
           </>
         )}
       </div>
-      <table className="appts-cal__grid">
-        <thead>
-          <tr>
-            {WEEKDAY_INITIALS.map((initial, i) => (
-              <th key={i} scope="col">
-                {initial}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((row, r) => (
-            <tr key={r}>
-              {row.map((day, d) => (
-                <td key={d}>{day !== null && <CalendarDay day={day} count={counts.get(day) ?? 0} onOpen={onOpen} />}</td>
-              ))}
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      <DayGrid className="appts-cal__grid" weeks={rows} renderDay={(day) => <CalendarDay day={day} count={counts.get(day) ?? 0} onOpen={onOpen} />} />
     </div>
   );
 }

@@ -1,5 +1,6 @@
-import { WEEKDAY_INITIALS, addMonths, dayTooltip, monthGrid, monthLabel, monthMaximum, tintOpacity, type MonthRef } from '../../lib/calendar';
+import { addMonths, dayTooltip, monthGrid, monthLabel, monthMaximum, tintOpacity, type MonthRef } from '../../lib/calendar';
 import { formatDate, todayKey } from '../../lib/dates';
+import { DayGrid } from '../../ui';
 import './JournalCalendar.css';
 
 export interface JournalCalendarProps {
@@ -30,26 +31,12 @@ export function JournalCalendar({ month, onMonth, counts, selectedDay, onSelectD
           ›
         </button>
       </div>
-      <table className="jcal-grid" aria-label={title}>
-        <thead>
-          <tr>
-            {WEEKDAY_INITIALS.map((initial, i) => (
-              <th key={i} scope="col">
-                {initial}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {monthGrid(month).map((week, w) => (
-            <tr key={w}>
-              {week.map((day, d) => (
-                <td key={d}>{day !== null && <Day day={day} count={counts.get(day) ?? 0} max={max} today={day === today} selected={day === selectedDay} onSelect={onSelectDay} />}</td>
-              ))}
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      <DayGrid
+        className="jcal-grid"
+        label={title}
+        weeks={monthGrid(month)}
+        renderDay={(day) => <Day day={day} count={counts.get(day) ?? 0} max={max} today={day === today} selected={day === selectedDay} onSelect={onSelectDay} />}
+      />
     </div>
   );
 }
