@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { useChange } from '../../lib/data';
 import { todayKey } from '../../lib/dates';
-import { Button, ErrorBox, TextField } from '../../ui';
+import { TextField } from '../../ui';
+import { DatesForm } from './DatesForm';
 
 type Kind = 'filed' | 'due';
 
@@ -25,7 +26,7 @@ export function ClaimDateForm({ onDone }: { onDone: () => void }) {
   }
 
   return (
-    <form className="dates-form" onSubmit={(e) => (e.preventDefault(), ready && add())} data-testid="claim-date-form">
+    <DatesForm testId="claim-date-form" ready={ready} onSubmit={add} onCancel={onDone} error={create.error} submitLabel="Add">
       <fieldset className="dates-form__kinds">
         <legend className="visually-hidden">Kind of date</legend>
         {(['filed', 'due'] as const).map((k) => (
@@ -38,13 +39,6 @@ export function ClaimDateForm({ onDone }: { onDone: () => void }) {
       <TextField label={words.what} placeholder={words.whatHint} value={title} onChange={(e) => setTitle(e.target.value)} autoFocus />
       <TextField label={words.date} type="date" max={kind === 'filed' ? todayKey() : undefined} value={date} onChange={(e) => setDate(e.target.value)} />
       <TextField label="Note (optional)" placeholder={words.note} value={note} onChange={(e) => setNote(e.target.value)} />
-      <ErrorBox message={create.error} />
-      <div className="button-row end">
-        <Button onClick={onDone}>Cancel</Button>
-        <Button type="submit" variant="primary" disabled={!ready}>
-          Add
-        </Button>
-      </div>
-    </form>
+    </DatesForm>
   );
 }

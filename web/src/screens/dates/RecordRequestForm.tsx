@@ -1,7 +1,8 @@
 import { useId, useState } from 'react';
 import { useChange } from '../../lib/data';
 import { todayKey } from '../../lib/dates';
-import { Button, ErrorBox, TextField } from '../../ui';
+import { TextField } from '../../ui';
+import { DatesForm } from './DatesForm';
 
 const WHAT = [
   'C-file (your full VA claims file)',
@@ -40,7 +41,7 @@ export function RecordRequestForm({ onDone }: { onDone: () => void }) {
   }
 
   return (
-    <form className="dates-form" onSubmit={(e) => (e.preventDefault(), ready && save())} data-testid="record-request-form">
+    <DatesForm testId="record-request-form" ready={ready} onSubmit={save} onCancel={onDone} error={create.error} submitLabel="Save">
       <TextField label="What did you ask for?" list={whatList} value={what} onChange={(e) => setWhat(e.target.value)} autoFocus />
       <datalist id={whatList}>
         {WHAT.map((w) => (
@@ -55,13 +56,6 @@ export function RecordRequestForm({ onDone }: { onDone: () => void }) {
       </datalist>
       <TextField label="Date you sent the request" type="date" value={sent} onChange={(e) => setSent(e.target.value)} />
       <TextField label="Reference no. (optional)" value={reference} onChange={(e) => setReference(e.target.value)} />
-      <ErrorBox message={create.error} />
-      <div className="button-row end">
-        <Button onClick={onDone}>Cancel</Button>
-        <Button type="submit" variant="primary" disabled={!ready}>
-          Save
-        </Button>
-      </div>
-    </form>
+    </DatesForm>
   );
 }
