@@ -1,5 +1,5 @@
 // The document search shared by the header field and the command palette.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { call } from './commands';
 import { formatDate } from './dates';
 import type { DocumentFilter, DocumentRecord } from './records';
@@ -39,19 +39,24 @@ const EMPTY: DocumentSearch = { searched: '', found: [], pending: false, failure
 
 /**
  * Searches for `text` once typing pauses. A newer text cancels the pending
- * search, and the late answer of an older one is dropped.
+ * search, and the late answer of an older one is dropped. A new `version`
+ * (records changed) searches the same text again, quietly: the hits shown
+ * stay until the fresh ones arrive.
  */
-export function useDocumentSearch(text: string, limit?: number): DocumentSearch {
+export function useDocumentSearch(text: string, limit?: number, version = 0): DocumentSearch {
   const query = text.trim();
   const [state, setState] = useState<DocumentSearch>(EMPTY);
+  const lastQuery = useRef('');
 
   useEffect(() => {
+    const typed = query !== lastQuery.current;
+    lastQuery.current = query;
     if (query === '') {
       setState(EMPTY);
       return;
     }
     let current = true;
-    setState((previous) => ({ ...previous, pending: true, failure: null }));
+    if (typed) setState((previous) => ({ ...previous, pending: true, failure: null }));
     const timer = window.setTimeout(() => {
       searchDocuments(query, limit).then(
         (found) => current && setState({ searched: query, found, pending: false, failure: null }),
@@ -62,7 +67,7 @@ export function useDocumentSearch(text: string, limit?: number): DocumentSearch 
       current = false;
       window.clearTimeout(timer);
     };
-  }, [query, limit]);
+  }, [query, limit, version]);
 
   return state;
 }

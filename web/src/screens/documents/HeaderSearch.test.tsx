@@ -25,13 +25,18 @@ afterEach(() => {
 
 function renderSearch() {
   const openDocument = vi.fn();
-  render(
-    <FrameContext.Provider value={{ openDocument } as unknown as Frame}>
+  const tree = (refresh: number) => (
+    <FrameContext.Provider value={{ openDocument, refresh } as unknown as Frame}>
       <HeaderSearch />
       <button type="button">elsewhere</button>
-    </FrameContext.Provider>,
+    </FrameContext.Provider>
   );
-  return { openDocument, field: screen.getByRole('combobox', { name: 'Search documents' }) };
+  const { rerender } = render(tree(0));
+  return {
+    openDocument,
+    field: screen.getByRole('combobox', { name: 'Search documents' }),
+    recordsChanged: (refresh: number) => rerender(tree(refresh)),
+  };
 }
 
 it('searches once typing pauses, for the newest text only, and lists up to 8 hits', async () => {
@@ -64,4 +69,14 @@ it('moves with the arrow keys, opens the highlighted document with Enter, and cl
   fireEvent.keyDown(field, { key: 'ArrowDown' });
   fireEvent.pointerDown(screen.getByRole('button', { name: 'elsewhere' }));
   expect(screen.queryByRole('listbox')).toBeNull();
+});
+
+it('searches the same text again, without "Searching…", when records change', async () => {
+  const { field, recordsChanged } = renderSearch();
+  fireEvent.change(field, { target: { value: 'knee' } });
+  await waitFor(() => expect(screen.getAllByRole('option')).toHaveLength(2));
+  recordsChanged(1);
+  expect(screen.queryByRole('status')).toBeNull();
+  expect(screen.getAllByRole('option')).toHaveLength(2);
+  await waitFor(() => expect(backEnd.searches).toEqual(['knee', 'knee']));
 });

@@ -25,7 +25,8 @@ export function HeaderSearch() {
   const [highlight, setHighlight] = useState(-1);
   const box = useRef<HTMLDivElement>(null);
   const listId = useId();
-  const search = useDocumentSearch(text);
+  // Re-searched after every change, so a deleted or newly readable document shows as it now is.
+  const search = useDocumentSearch(text, undefined, frame.refresh);
   const hits = search.found.slice(0, HEADER_HITS);
   const placeholder = usePlaceholder(text === '' && !focused);
   const hasQuery = text.trim() !== '';
