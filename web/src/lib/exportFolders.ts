@@ -62,14 +62,19 @@ function isSavedExport(value: unknown): value is SavedExport {
   );
 }
 
-/** The remembered bundles; anything unreadable is left out rather than failing the dialog. */
-export function readSavedExports(storage: Pick<Storage, 'getItem'>): SavedExport[] {
+/** The remembered list as stored, unchecked record by record; empty when absent or unreadable. */
+export function readSavedExportRecords(storage: Pick<Storage, 'getItem'>): unknown[] {
   try {
     const parsed: unknown = JSON.parse(storage.getItem(STORAGE_KEYS.savedExports) ?? '[]');
-    return Array.isArray(parsed) ? parsed.filter(isSavedExport) : [];
+    return Array.isArray(parsed) ? parsed : [];
   } catch {
     return [];
   }
+}
+
+/** The remembered bundles; anything unreadable is left out rather than failing the dialog. */
+export function readSavedExports(storage: Pick<Storage, 'getItem'>): SavedExport[] {
+  return readSavedExportRecords(storage).filter(isSavedExport);
 }
 
 /** The list with `record` first, keeping the newest 50. */

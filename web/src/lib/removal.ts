@@ -2,7 +2,7 @@
 // order ticked folders are sent in, and how the report reads.
 
 import { plural } from './dates';
-import { STORAGE_KEYS } from './preferences';
+import { readSavedExportRecords } from './exportFolders';
 import type { EraseReport, RemovableItem } from './records';
 
 export type { EraseReport, RemovableItem } from './records';
@@ -28,14 +28,9 @@ export function coreBytes(items: readonly RemovableItem[]): number {
 
 /** The paths of the export folders this computer remembers, for the list of what is stored. */
 export function savedExportPaths(storage: Pick<Storage, 'getItem'>): string[] {
-  let records: unknown;
-  try {
-    records = JSON.parse(storage.getItem(STORAGE_KEYS.savedExports) ?? '[]');
-  } catch {
-    return [];
-  }
-  if (!Array.isArray(records)) return [];
-  return records
+  // Any record with a path counts, even one the export dialog would pass over:
+  // a folder it names may still be on disk.
+  return readSavedExportRecords(storage)
     .map((record: unknown) => (typeof record === 'object' && record !== null ? (record as { path?: unknown }).path : null))
     .filter((path): path is string => typeof path === 'string' && path !== '');
 }
