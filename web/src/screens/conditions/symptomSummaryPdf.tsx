@@ -6,30 +6,7 @@ import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
 import type { SymptomEntry } from '../../lib/records';
 import { entriesForSymptom, type TrackedSymptom } from '../../lib/trackers';
 import { printJob, type PrintLayout } from '../../print/printJob';
-
-function EntryBlock({ entry, n }: { entry: SymptomEntry; n: number }) {
-  const details = [
-    entry.severity !== null ? `Severity ${entry.severity}/10` : null,
-    entry.durationHours !== null ? `${entry.durationHours} hr` : null,
-  ].filter(Boolean);
-  return (
-    <article className="print-entry">
-      <div className="print-entry__head">
-        <span className="print-entry__date">
-          {n}. {formatDate(entry.entryDate)}
-        </span>
-        {details.length > 0 && <span className="print-entry__details">{details.join(' · ')}</span>}
-      </div>
-      <p>{entry.description}</p>
-      {entry.impact && (
-        <p>
-          <span className="print-label">Impact:</span> {entry.impact}
-        </p>
-      )}
-      <p className="print-recorded">Recorded {formatDateTime(entry.createdAt)}</p>
-    </article>
-  );
-}
+import { PrintedEntry } from '../journal/journalLayout';
 
 export function symptomSummaryLayout(symptoms: readonly TrackedSymptom[], entries: readonly SymptomEntry[], now = new Date()): PrintLayout {
   const groups = symptoms.map((symptom) => ({ symptom, entries: entriesForSymptom(entries, symptom.name).reverse() }));
@@ -61,7 +38,7 @@ export function symptomSummaryLayout(symptoms: readonly TrackedSymptom[], entrie
             {own.length === 0 ? (
               <p>No journal entries yet.</p>
             ) : (
-              own.map((entry, index) => <EntryBlock key={entry.id} entry={entry} n={index + 1} />)
+              own.map((entry, index) => <PrintedEntry key={entry.id} entry={entry} n={index + 1} packet />)
             )}
           </section>
         ))}
