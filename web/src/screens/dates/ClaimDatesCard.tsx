@@ -1,10 +1,9 @@
-import { useState } from 'react';
 import { deadlineStatus, doneToggleTitle } from '../../lib/claimDates';
 import { useChange, useCommand } from '../../lib/data';
 import { formatDate } from '../../lib/dates';
 import type { Deadline } from '../../lib/records';
-import { Button, ErrorBox } from '../../ui';
 import { ClaimDateForm } from './ClaimDateForm';
+import { DatesCardFrame } from './DatesCardFrame';
 import './dates.css';
 
 export const CLAIM_DATES_EMPTY =
@@ -14,34 +13,28 @@ export const CLAIM_DATES_FOOTER =
 
 /** Body of the "Claims & dates" card: filed claims counting up, dates from letters counting down. */
 export function ClaimDatesCard() {
-  const [adding, setAdding] = useState(false);
   const list = useCommand('list_deadlines', {});
   const setDone = useChange('set_deadline_done');
   const remove = useChange('delete_deadline');
   const items = list.data ?? [];
   return (
-    <div className="dates-card" data-testid="claim-dates-card">
-      {adding ? (
-        <ClaimDateForm onDone={() => setAdding(false)} />
-      ) : (
-        <div className="button-row">
-          <Button onClick={() => setAdding(true)}>+ Add</Button>
-        </div>
-      )}
-      <ErrorBox message={list.error?.message ?? setDone.error ?? remove.error} />
-      {list.isSuccess && items.length === 0 && !adding && <p className="muted">{CLAIM_DATES_EMPTY}</p>}
-      <ul className="dates-list">
-        {items.map((item) => (
-          <DatedRow
-            key={item.id}
-            item={item}
-            onToggle={() => void setDone.run({ id: item.id, done: !item.done }).catch(() => {})}
-            onDelete={() => void remove.run({ id: item.id }).catch(() => {})}
-          />
-        ))}
-      </ul>
-      <p className="dates-footer">{CLAIM_DATES_FOOTER}</p>
-    </div>
+    <DatesCardFrame
+      testId="claim-dates-card"
+      AddForm={ClaimDateForm}
+      error={list.error?.message ?? setDone.error ?? remove.error}
+      empty={list.isSuccess && items.length === 0}
+      emptyText={CLAIM_DATES_EMPTY}
+      footer={CLAIM_DATES_FOOTER}
+    >
+      {items.map((item) => (
+        <DatedRow
+          key={item.id}
+          item={item}
+          onToggle={() => void setDone.run({ id: item.id, done: !item.done }).catch(() => {})}
+          onDelete={() => void remove.run({ id: item.id }).catch(() => {})}
+        />
+      ))}
+    </DatesCardFrame>
   );
 }
 

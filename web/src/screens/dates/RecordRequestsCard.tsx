@@ -1,9 +1,9 @@
-import { useState } from 'react';
 import { useChange, useCommand } from '../../lib/data';
 import { formatDate, todayKey } from '../../lib/dates';
 import type { RecordRequest, RecordRequestStatus } from '../../lib/records';
 import { requestStatusLabel, requestsFooter } from '../../lib/recordRequests';
-import { Button, ErrorBox } from '../../ui';
+import { Button } from '../../ui';
+import { DatesCardFrame } from './DatesCardFrame';
 import { RecordRequestForm } from './RecordRequestForm';
 import './dates.css';
 
@@ -12,7 +12,6 @@ export const REQUESTS_EMPTY =
 
 /** Body of the "Records you requested" card. */
 export function RecordRequestsCard() {
-  const [adding, setAdding] = useState(false);
   const list = useCommand('list_record_requests', {});
   const setStatus = useChange('set_record_request_status');
   const remove = useChange('delete_record_request');
@@ -24,23 +23,18 @@ export function RecordRequestsCard() {
       .catch(() => {});
 
   return (
-    <div className="dates-card" data-testid="record-requests-card">
-      {adding ? (
-        <RecordRequestForm onDone={() => setAdding(false)} />
-      ) : (
-        <div className="button-row">
-          <Button onClick={() => setAdding(true)}>+ Add</Button>
-        </div>
-      )}
-      <ErrorBox message={list.error?.message ?? setStatus.error ?? remove.error} />
-      {list.isSuccess && items.length === 0 && !adding && <p className="muted">{REQUESTS_EMPTY}</p>}
-      <ul className="dates-list">
-        {items.map((r) => (
-          <RequestRow key={r.id} request={r} onStatus={(status) => mark(r.id, status)} onRemove={() => void remove.run({ id: r.id }).catch(() => {})} />
-        ))}
-      </ul>
-      <p className="dates-footer">{requestsFooter(waiting)}</p>
-    </div>
+    <DatesCardFrame
+      testId="record-requests-card"
+      AddForm={RecordRequestForm}
+      error={list.error?.message ?? setStatus.error ?? remove.error}
+      empty={list.isSuccess && items.length === 0}
+      emptyText={REQUESTS_EMPTY}
+      footer={requestsFooter(waiting)}
+    >
+      {items.map((r) => (
+        <RequestRow key={r.id} request={r} onStatus={(status) => mark(r.id, status)} onRemove={() => void remove.run({ id: r.id }).catch(() => {})} />
+      ))}
+    </DatesCardFrame>
   );
 }
 

@@ -1,0 +1,35 @@
+import { useState, type ComponentType, type ReactNode } from 'react';
+import { Button, ErrorBox } from '../../ui';
+
+export interface DatesCardFrameProps {
+  testId: string;
+  /** The form "+ Add" opens in place of itself; it calls `onDone` when saved or cancelled. */
+  AddForm: ComponentType<{ onDone: () => void }>;
+  error: string | null;
+  /** The list has loaded and holds nothing: the empty text shows, unless the form is open. */
+  empty: boolean;
+  emptyText: string;
+  footer: string;
+  /** The rows of the list. */
+  children: ReactNode;
+}
+
+/** A dates card's body: "+ Add" or its form, the error, the list or its empty text, the footer. */
+export function DatesCardFrame({ testId, AddForm, error, empty, emptyText, footer, children }: DatesCardFrameProps) {
+  const [adding, setAdding] = useState(false);
+  return (
+    <div className="dates-card" data-testid={testId}>
+      {adding ? (
+        <AddForm onDone={() => setAdding(false)} />
+      ) : (
+        <div className="button-row">
+          <Button onClick={() => setAdding(true)}>+ Add</Button>
+        </div>
+      )}
+      <ErrorBox message={error} />
+      {empty && !adding && <p className="muted">{emptyText}</p>}
+      <ul className="dates-list">{children}</ul>
+      <p className="dates-footer">{footer}</p>
+    </div>
+  );
+}
