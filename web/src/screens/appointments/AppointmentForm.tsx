@@ -3,6 +3,7 @@ import { APPOINTMENT_TYPES, localInputToUtc, utcToLocalInput } from '../../lib/a
 import { useChange } from '../../lib/data';
 import type { Appointment, Condition } from '../../lib/records';
 import { Button, ErrorBox, SelectField, TextAreaField, TextField } from '../../ui';
+import { ConditionOptions } from '../conditions/ConditionOptions';
 
 export interface AppointmentFormProps {
   appointment: Appointment | null;
@@ -73,12 +74,7 @@ export function AppointmentForm({ appointment: a, conditions, focusAfterNotes, o
       <TextField label="Date & time" type="datetime-local" value={when} onChange={(e) => setWhen(e.target.value)} />
       <TextField label="Location" placeholder="Clinic, address, or video link" value={location} onChange={(e) => setLocation(e.target.value)} />
       <SelectField label="Related condition" value={condition} onChange={(e) => setCondition(e.target.value)}>
-        <option value="">— None —</option>
-        {conditions.map((c) => (
-          <option key={c.id} value={String(c.id)}>
-            {c.name}
-          </option>
-        ))}
+        <ConditionOptions conditions={conditions} blank="— None —" />
       </SelectField>
       <TextAreaField label="Before: what to bring or mention" value={before} onChange={(e) => setBefore(e.target.value)} />
       <TextAreaField label="After: what happened" placeholder="Fill this in after the appointment." textareaRef={afterRef} value={after} onChange={(e) => setAfter(e.target.value)} />

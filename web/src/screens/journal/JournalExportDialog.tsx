@@ -6,6 +6,7 @@ import type { Condition, JournalFilter } from '../../lib/records';
 import { chronological } from '../../lib/reportText';
 import { printJob } from '../../print/printJob';
 import { Button, Dialog, ErrorBox, SelectField, TextField } from '../../ui';
+import { ConditionOptions } from '../conditions/ConditionOptions';
 import { journalLayout } from './journalLayout';
 
 export const NOTHING_TO_EXPORT = 'No entries match those filters. Nothing to export.';
@@ -91,12 +92,7 @@ export function JournalExportDialog({ conditions, conditionId, onClose, onResult
         <TextField label="To" hint="Blank = latest" type="date" value={to} onChange={(e) => setTo(e.target.value)} />
       </div>
       <SelectField label="Condition" value={condition} onChange={(e) => setCondition(e.target.value)}>
-        <option value="">All conditions</option>
-        {conditions.map((c) => (
-          <option key={c.id} value={String(c.id)}>
-            {c.name}
-          </option>
-        ))}
+        <ConditionOptions conditions={conditions} blank="All conditions" />
       </SelectField>
       <ErrorBox message={error} />
     </Dialog>

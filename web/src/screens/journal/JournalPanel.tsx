@@ -7,6 +7,7 @@ import { EMPTY_JOURNAL_TEXT, listHeading } from '../../lib/journal';
 import type { SymptomEntry } from '../../lib/records';
 import { parseSymptomTracker, sameSymptomName, symptomId, symptomTrackerText } from '../../lib/trackers';
 import { Button, ConfirmDialog, ErrorBox, SelectField, SeverityTrendChart } from '../../ui';
+import { ConditionOptions } from '../conditions/ConditionOptions';
 import { EntryCard } from './EntryCard';
 import { EntryForm } from './EntryForm';
 import { JournalCalendar } from './JournalCalendar';
@@ -74,12 +75,7 @@ export function JournalPanel() {
           value={conditionId === null ? '' : String(conditionId)}
           onChange={(e) => setConditionId(e.target.value === '' ? null : Number(e.target.value))}
         >
-          <option value="">All conditions</option>
-          {conditionList.map((c) => (
-            <option key={c.id} value={String(c.id)}>
-              {c.name}
-            </option>
-          ))}
+          <ConditionOptions conditions={conditionList} blank="All conditions" />
         </SelectField>
         <div className="button-row">
           <Button variant="primary" onClick={() => setEditing('new')}>
