@@ -5,10 +5,14 @@
 // end to end, and it is a handy page to look at when the stylesheet changes.
 
 import { printJob, type PrintLayout, type PrintOutcome } from './printJob';
+import { PrintCover } from './PrintCover';
 
 export const SAMPLE_FOOTER = 'Quillbrook sample report · Generated 2026 Jan 15';
 export const SAMPLE_ENTRY_COUNT = 14;
 export const SAMPLE_ROW_COUNT = 45;
+
+const SAMPLE_STATEMENT =
+  'This sample shows how Quillbrook lays out its reports on paper: a cover page, sections of entries that never break across pages, and tables whose column heads repeat on every page they continue on.';
 
 const SEVERITIES = [3, 5, 7, 4, 6, 8, 2];
 
@@ -46,24 +50,16 @@ function SampleContent() {
   const rows = Array.from({ length: SAMPLE_ROW_COUNT }, (_, i) => i + 1);
   return (
     <>
-      <div className="print-cover" data-print-break-after="">
-        <h1 className="print-cover__title">Sample Report</h1>
-        <hr className="print-cover__rule" />
-        <dl className="print-cover__list">
-          <dt>Claimant</dt>
-          <dd>Jane A. Veteran</dd>
-          <dt>Date range</dt>
-          <dd>Beginning – Present</dd>
-          <dt>Total entries</dt>
-          <dd>{SAMPLE_ENTRY_COUNT}</dd>
-          <dt>Generated</dt>
-          <dd>January 15, 2026, 9:30 AM</dd>
-        </dl>
-        <p className="print-cover__statement">
-          This sample shows how Quillbrook lays out its reports on paper: a cover page, sections of entries that
-          never break across pages, and tables whose column heads repeat on every page they continue on.
-        </p>
-      </div>
+      <PrintCover title="Sample Report" statement={SAMPLE_STATEMENT}>
+        <dt>Claimant</dt>
+        <dd>Jane A. Veteran</dd>
+        <dt>Date range</dt>
+        <dd>Beginning – Present</dd>
+        <dt>Total entries</dt>
+        <dd>{SAMPLE_ENTRY_COUNT}</dd>
+        <dt>Generated</dt>
+        <dd>January 15, 2026, 9:30 AM</dd>
+      </PrintCover>
 
       <section className="print-section" data-print-split="">
         <h2 className="print-section__title">Entries</h2>

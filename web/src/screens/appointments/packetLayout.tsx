@@ -2,6 +2,7 @@ import { formatDateTime } from '../../lib/dates';
 import type { Appointment, SymptomEntry } from '../../lib/records';
 import { footerDate } from '../../lib/reportText';
 import type { PrintLayout } from '../../print/printJob';
+import { PrintCover } from '../../print/PrintCover';
 import { PrintedEntry } from '../journal/journalLayout';
 
 export const PACKET_STATEMENT =
@@ -21,45 +22,45 @@ export function packetLayout({ appointment: a, conditionName, entries, generated
     footer: `Appointment Packet · ${a.title} · Generated ${footerDate(generated)}`,
     content: (
       <>
-        <div className="print-cover" data-print-break-after="">
-          <h1 className="print-cover__title">Appointment Packet</h1>
-          <hr className="print-cover__rule" />
-          <dl className="print-cover__list">
-            <dt>Appointment</dt>
-            <dd>{a.title}</dd>
-            <dt>When</dt>
-            <dd>{formatDateTime(a.scheduledAt)}</dd>
-            {a.location && (
-              <>
-                <dt>Where</dt>
-                <dd>{a.location}</dd>
-              </>
-            )}
-            {a.apptType && (
-              <>
-                <dt>Type</dt>
-                <dd>{a.apptType}</dd>
-              </>
-            )}
-            {conditionName !== null && (
-              <>
-                <dt>Condition</dt>
-                <dd>{conditionName}</dd>
-              </>
-            )}
-            <dt>Journal entries included</dt>
-            <dd>{entries.length}</dd>
-            <dt>Generated</dt>
-            <dd>{formatDateTime(generated.toISOString())}</dd>
-          </dl>
-          {a.notesBefore && (
-            <p className="print-cover__statement">
-              <span className="print-label">To bring or mention (my own notes): </span>
-              {a.notesBefore}
-            </p>
+        <PrintCover
+          title="Appointment Packet"
+          notes={
+            a.notesBefore && (
+              <p className="print-cover__statement">
+                <span className="print-label">To bring or mention (my own notes): </span>
+                {a.notesBefore}
+              </p>
+            )
+          }
+          statement={PACKET_STATEMENT}
+        >
+          <dt>Appointment</dt>
+          <dd>{a.title}</dd>
+          <dt>When</dt>
+          <dd>{formatDateTime(a.scheduledAt)}</dd>
+          {a.location && (
+            <>
+              <dt>Where</dt>
+              <dd>{a.location}</dd>
+            </>
           )}
-          <p className="print-cover__statement">{PACKET_STATEMENT}</p>
-        </div>
+          {a.apptType && (
+            <>
+              <dt>Type</dt>
+              <dd>{a.apptType}</dd>
+            </>
+          )}
+          {conditionName !== null && (
+            <>
+              <dt>Condition</dt>
+              <dd>{conditionName}</dd>
+            </>
+          )}
+          <dt>Journal entries included</dt>
+          <dd>{entries.length}</dd>
+          <dt>Generated</dt>
+          <dd>{formatDateTime(generated.toISOString())}</dd>
+        </PrintCover>
         {entries.length > 0 && (
           <section className="print-section" data-print-split="">
             <h2 className="print-section__title">Symptom journal{conditionName !== null ? `: ${conditionName}` : ''}</h2>

@@ -6,7 +6,11 @@ import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
 import type { SymptomEntry } from '../../lib/records';
 import { entriesForSymptom, type TrackedSymptom } from '../../lib/trackers';
 import { printJob, type PrintLayout } from '../../print/printJob';
+import { PrintCover } from '../../print/PrintCover';
 import { PrintedEntry } from '../journal/journalLayout';
+
+const SYMPTOM_SUMMARY_STATEMENT =
+  "This document groups the veteran's own symptom-journal entries by tracked symptom, in the order they were recorded. Each entry lists the date the symptoms occurred and when the entry was created. Quillbrook records these entries; it does not rate, diagnose, or interpret them.";
 
 export function symptomSummaryLayout(symptoms: readonly TrackedSymptom[], entries: readonly SymptomEntry[], now = new Date()): PrintLayout {
   const groups = symptoms.map((symptom) => ({ symptom, entries: entriesForSymptom(entries, symptom.name).reverse() }));
@@ -15,23 +19,14 @@ export function symptomSummaryLayout(symptoms: readonly TrackedSymptom[], entrie
     footer: `Symptom Summary · Generated ${formatDate(toDateKey(now))}`,
     content: (
       <>
-        <div className="print-cover" data-print-break-after="">
-          <h1 className="print-cover__title">Symptom Summary</h1>
-          <hr className="print-cover__rule" />
-          <dl className="print-cover__list">
-            <dt>Symptoms tracked</dt>
-            <dd>{symptoms.length}</dd>
-            <dt>Journal entries</dt>
-            <dd>{total}</dd>
-            <dt>Generated</dt>
-            <dd>{formatDateTime(now.toISOString())}</dd>
-          </dl>
-          <p className="print-cover__statement">
-            This document groups the veteran&apos;s own symptom-journal entries by tracked symptom, in the order they
-            were recorded. Each entry lists the date the symptoms occurred and when the entry was created. Quillbrook
-            records these entries; it does not rate, diagnose, or interpret them.
-          </p>
-        </div>
+        <PrintCover title="Symptom Summary" statement={SYMPTOM_SUMMARY_STATEMENT}>
+          <dt>Symptoms tracked</dt>
+          <dd>{symptoms.length}</dd>
+          <dt>Journal entries</dt>
+          <dd>{total}</dd>
+          <dt>Generated</dt>
+          <dd>{formatDateTime(now.toISOString())}</dd>
+        </PrintCover>
         {groups.map(({ symptom, entries: own }) => (
           <section className="print-section" data-print-split="" key={symptom.id}>
             <h2 className="print-section__title">{symptom.name}</h2>

@@ -2,6 +2,7 @@ import { formatDate, formatDateTime } from '../../lib/dates';
 import type { SymptomEntry } from '../../lib/records';
 import { dateRangeText, entryDetails, footerDate } from '../../lib/reportText';
 import type { PrintLayout } from '../../print/printJob';
+import { PrintCover } from '../../print/PrintCover';
 
 export const JOURNAL_STATEMENT =
   'This document is a contemporaneous personal record of symptoms as experienced and recorded on the dates shown. Each entry lists the date the symptoms occurred and the date and time the entry was created.';
@@ -52,27 +53,22 @@ export function journalLayout(report: JournalReport): PrintLayout {
     footer,
     content: (
       <>
-        <div className="print-cover" data-print-break-after="">
-          <h1 className="print-cover__title">Symptom Journal</h1>
-          <hr className="print-cover__rule" />
-          <dl className="print-cover__list">
-            {name && (
-              <>
-                <dt>Claimant</dt>
-                <dd>{name}</dd>
-              </>
-            )}
-            <dt>Date range</dt>
-            <dd>{dateRangeText(from && formatDate(from), to && formatDate(to))}</dd>
-            <dt>Condition</dt>
-            <dd>{conditionName ?? 'All conditions'}</dd>
-            <dt>Total entries</dt>
-            <dd>{entries.length}</dd>
-            <dt>Generated</dt>
-            <dd>{formatDateTime(generated.toISOString())}</dd>
-          </dl>
-          <p className="print-cover__statement">{JOURNAL_STATEMENT}</p>
-        </div>
+        <PrintCover title="Symptom Journal" statement={JOURNAL_STATEMENT}>
+          {name && (
+            <>
+              <dt>Claimant</dt>
+              <dd>{name}</dd>
+            </>
+          )}
+          <dt>Date range</dt>
+          <dd>{dateRangeText(from && formatDate(from), to && formatDate(to))}</dd>
+          <dt>Condition</dt>
+          <dd>{conditionName ?? 'All conditions'}</dd>
+          <dt>Total entries</dt>
+          <dd>{entries.length}</dd>
+          <dt>Generated</dt>
+          <dd>{formatDateTime(generated.toISOString())}</dd>
+        </PrintCover>
         <section className="print-section" data-print-split="">
           <h2 className="print-section__title">Entries</h2>
           {entries.map((entry, i) => (
