@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
-import { call, hostCall } from '../../lib/commands';
+import { hostCall } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { handoffRootName, joinPath } from '../../lib/exportFolders';
 import { STORAGE_KEYS } from '../../lib/preferences';
@@ -8,7 +8,7 @@ import { chronological } from '../../lib/reportText';
 import { printJob } from '../../print/printJob';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
 import { CLAIM_SUMMARY_FILE, claimSummaryLayout } from './claimSummaryLayout';
-import { exportByCategory } from './runBundle';
+import { exportByCategory, readClaimRecords } from './runBundle';
 
 interface PacketResult {
   root: string;
@@ -24,12 +24,7 @@ async function buildPacket(folder: string, chosen: ReadonlySet<number>, name: st
   const now = new Date();
   const root = joinPath(folder, handoffRootName(now));
   progress('Preparing packet…', 'Reading your records…');
-  const [conditions, entries, appointments, documents] = await Promise.all([
-    call('list_conditions', {}),
-    call('list_symptom_entries', { filter: {} }),
-    call('list_appointments', {}),
-    call('list_documents', { filter: {} }),
-  ]);
+  const { conditions, entries, appointments, documents } = await readClaimRecords();
   const picked = documents.filter((d) => chosen.has(d.id));
   const copies = await exportByCategory(root, picked, (done, total) => progress('Exporting document copies…', `Documents ${done} of ${total}`));
   progress('Writing the summary PDF…', CLAIM_SUMMARY_FILE);

@@ -29,6 +29,17 @@ export interface BundleResult {
 
 export type Progress = (title: string, detail: string) => void;
 
+/** Every record a claim file summary is drawn from, read together. */
+export async function readClaimRecords() {
+  const [conditions, entries, appointments, documents] = await Promise.all([
+    call('list_conditions', {}),
+    call('list_symptom_entries', { filter: {} }),
+    call('list_appointments', {}),
+    call('list_documents', { filter: {} }),
+  ]);
+  return { conditions, entries, appointments, documents };
+}
+
 /** Copies the documents that have a file into Documents/<category>; failures become lines. */
 export async function exportByCategory(
   root: string,
@@ -58,12 +69,7 @@ export const ITEM_NAMES = { documents: 'Documents', claimSummary: 'Claim file su
 export async function runBundle(folder: string, choice: BundleChoice, progress: Progress, now = new Date()): Promise<BundleResult> {
   const root = joinPath(folder, exportRootName(now));
   progress('Preparing export...', 'Reading your records...');
-  const [conditions, entries, appointments, documents] = await Promise.all([
-    call('list_conditions', {}),
-    call('list_symptom_entries', { filter: {} }),
-    call('list_appointments', {}),
-    call('list_documents', { filter: {} }),
-  ]);
+  const { conditions, entries, appointments, documents } = await readClaimRecords();
   const sortedEntries = chronological(entries);
   let fileCount = 0;
   const failures: string[] = [];
