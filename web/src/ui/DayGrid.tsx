@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { WEEKDAY_INITIALS } from '../lib/calendar';
+import './DayGrid.css';
 
 export interface DayGridProps {
   className: string;
@@ -10,10 +11,13 @@ export interface DayGridProps {
   renderDay: (day: string) => ReactNode;
 }
 
-/** A week-by-week table of days under the weekday initials; each screen draws its own day. */
+/**
+ * A week-by-week table of days under the weekday initials; each screen draws its own day,
+ * as a button with the class `day-grid__day` for the common look.
+ */
 export function DayGrid({ className, label, weeks, renderDay }: DayGridProps) {
   return (
-    <table className={className} aria-label={label}>
+    <table className={`day-grid ${className}`} aria-label={label}>
       <thead>
         <tr>
           {WEEKDAY_INITIALS.map((initial, i) => (

@@ -53,7 +53,7 @@ function CalendarDay({ day, count, onOpen }: { day: string; count: number; onOpe
   const today = day === todayKey();
   const tip = count > 0 ? plural(count, 'appointment') : undefined;
   return (
-    <button type="button" className={`appts-cal__day${today ? ' is-today' : ''}`} title={tip} aria-label={`${formatDate(day)}${tip ? `: ${tip}` : ''}`} onClick={onOpen}>
+    <button type="button" className={`day-grid__day appts-cal__day${today ? ' is-today' : ''}`} title={tip} aria-label={`${formatDate(day)}${tip ? `: ${tip}` : ''}`} onClick={onOpen}>
       <span>{Number(day.slice(8))}</span>
       {count > 0 && <span className="appts-cal__dot" aria-hidden="true" />}
     </button>

@@ -51,7 +51,7 @@ function Day({ day, count, max, today, selected, onSelect }: {
 }) {
   const opacity = tintOpacity(count, max);
   const label = count > 0 ? dayTooltip(day, count, 'entry', 'entries') : formatDate(day);
-  const classes = ['jcal-day', today ? 'is-today' : '', selected ? 'is-selected' : '', opacity >= 0.7 ? 'is-strong' : ''].filter(Boolean).join(' ');
+  const classes = ['day-grid__day jcal-day', today ? 'is-today' : '', selected ? 'is-selected' : '', opacity >= 0.7 ? 'is-strong' : ''].filter(Boolean).join(' ');
   return (
     <button type="button" className={classes} title={count > 0 ? label : undefined} aria-label={label} aria-pressed={selected} data-day={day} data-count={count} onClick={() => onSelect(selected ? null : day)}>
       {opacity > 0 && <span className="jcal-tint" style={{ opacity }} data-testid="tint" />}
