@@ -189,10 +189,21 @@ describe('documents', () => {
     const page = await openFrame();
     const featured = page.getByTestId('card-featured');
     assert.equal(await featured.getByTestId('featured-tile').count(), 0);
-    await page.getByRole('button', { name: 'Pin to featured: Buddy letter' }).click();
+    await page.getByRole('button', { name: 'Feature on dashboard: Buddy letter' }).click();
     await featured.getByTestId('featured-tile').filter({ hasText: 'Buddy letter' }).locator('img').waitFor();
     assert.deepEqual(await vault.command('toggle_featured_document', { id: ids['Buddy letter'] }), []);
     await vault.command('toggle_featured_document', { id: ids['Buddy letter'] });
+    await page.close();
+  });
+
+  test('the claim timeline lists dated documents under their years, newest first, and opens one', async () => {
+    const page = await openFrame();
+    const timeline = page.getByTestId('timeline-card');
+    await timeline.getByTestId('timeline-item').first().waitFor();
+    assert.deepEqual(await timeline.locator('h3').allTextContents(), ['2021', '2009']);
+    assert.deepEqual(await timeline.locator('.timeline__title').allTextContents(), ['Award letter', 'DD-214']);
+    await timeline.getByRole('button', { name: /DD-214/ }).click();
+    await page.getByRole('textbox', { name: 'Title' }).and(page.locator('[value="DD-214"]')).waitFor();
     await page.close();
   });
 

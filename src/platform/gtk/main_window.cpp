@@ -12,6 +12,7 @@
 #include "app/paths.hpp"
 #include "app/shutdown.hpp"
 #include "app/web_assets.hpp"
+#include "platform/gtk/dropped_files.hpp"
 
 namespace qb {
 
@@ -174,6 +175,42 @@ void deliver_event(Window* w, const std::string& name, const Json& payload) {
       new Ev{w->view, std::move(script)});
 }
 
+// Files dragged in from the desktop. WebKit would hand the page File objects
+// without their paths, and the vault imports from a path, so a drop that
+// carries a URI list from outside the window is taken here and its local
+// paths are published as "drop://files". Drags that start inside the page
+// (text, links) stay WebKit's. The page still sees dragenter/dragover/
+// dragleave for its overlay: GTK sends drag-leave before drag-drop.
+GdkAtom uri_list_target() { return gdk_atom_intern_static_string("text/uri-list"); }
+
+bool is_outside_file_drag(GtkWidget* widget, GdkDragContext* context) {
+  if (gtk_drag_get_source_widget(context) != nullptr) return false;
+  for (GList* t = gdk_drag_context_list_targets(context); t; t = t->next)
+    if (GDK_POINTER_TO_ATOM(t->data) == uri_list_target()) return true;
+  return false;
+}
+
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, gpointer) {
+  if (!is_outside_file_drag(widget, context)) return FALSE;  // WebKit handles it
+  g_object_set_data(G_OBJECT(context), "quillbrook-file-drop", GINT_TO_POINTER(1));
+  gtk_drag_get_data(widget, context, uri_list_target(), time);
+  return TRUE;
+}
+
+void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                           guint time, gpointer user) {
+  if (!g_object_get_data(G_OBJECT(context), "quillbrook-file-drop")) return;
+  // Ours alone: WebKit's own handler would treat it as a drop into the page.
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  auto* w = static_cast<Window*>(user);
+  const guchar* raw = gtk_selection_data_get_data(data);
+  const gint length = gtk_selection_data_get_length(data);
+  std::vector<std::string> paths;
+  if (raw && length > 0) paths = local_paths_from_uri_list(std::string(reinterpret_cast<const char*>(raw), length));
+  gtk_drag_finish(context, !paths.empty(), FALSE, time);
+  if (!paths.empty()) w->events->publish("drop://files", Json{{"paths", paths}});
+}
+
 void on_snapshot(GObject* source, GAsyncResult* res, gpointer data) {
   auto* w = static_cast<Window*>(data);
   GError* err = nullptr;
@@ -280,6 +317,8 @@ int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platfo
 
   g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), &w);
   g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), &w);
+  g_signal_connect(w.view, "drag-drop", G_CALLBACK(on_drag_drop), &w);
+  g_signal_connect(w.view, "drag-data-received", G_CALLBACK(on_drag_data_received), &w);
   g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &w);
   g_signal_connect(w.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   int sink = events.add_sink([](const std::string& name, const Json& payload) { deliver_event(&w, name, payload); });

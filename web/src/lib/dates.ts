@@ -66,19 +66,33 @@ export function daysFromToday(value: string, now: Date = new Date()): number | n
   return date === null ? null : calendarDaysBetween(now, date);
 }
 
+// Building a locale formatter costs far more than using one (toLocaleDateString
+// builds a new one on every call), and a long list formats thousands of dates.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function formatter(locale: string | undefined, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const key = JSON.stringify([locale ?? null, options]);
+  let found = formatters.get(key);
+  if (found === undefined) {
+    found = new Intl.DateTimeFormat(locale, options);
+    formatters.set(key, found);
+  }
+  return found;
+}
+
 /** Medium date in the user's locale ("Mar 4, 2025"); unreadable values unchanged. */
 export function formatDate(value: string | null | undefined, options: FormatOptions = {}): string {
   if (value === null || value === undefined) return '';
   const date = readDate(value);
   if (date === null) return value;
   const dateOnly = DATE_KEY.test(value.trim());
-  return date.toLocaleDateString(options.locale, {
+  return formatter(options.locale, {
     year: 'numeric',
     month: 'short',
     day: 'numeric',
     // A calendar date is already local; only instants move between zones.
     ...(options.timeZone !== undefined && !dateOnly ? { timeZone: options.timeZone } : {}),
-  });
+  }).format(date);
 }
 
 /** Medium date with hour and two-digit minutes; unreadable values unchanged. */
@@ -86,14 +100,14 @@ export function formatDateTime(value: string | null | undefined, options: Format
   if (value === null || value === undefined) return '';
   const date = readDate(value);
   if (date === null) return value;
-  return date.toLocaleString(options.locale, {
+  return formatter(options.locale, {
     year: 'numeric',
     month: 'short',
     day: 'numeric',
     hour: 'numeric',
     minute: '2-digit',
     ...(options.timeZone !== undefined ? { timeZone: options.timeZone } : {}),
-  });
+  }).format(date);
 }
 
 /** "1 day", "3 days": the count followed by the word, singular for exactly one. */

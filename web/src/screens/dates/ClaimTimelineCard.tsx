@@ -1,11 +1,8 @@
 import { useQueries } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
 import { call } from '../../lib/commands';
-import { formatDate } from '../../lib/dates';
 import type { Appointment, Condition, Deadline, DocumentRecord, SymptomEntry } from '../../lib/records';
 import {
-  KIND_LABELS,
-  byYear,
   countsByCondition,
   countsByKind,
   kindToggle,
@@ -17,6 +14,7 @@ import {
 } from '../../lib/timeline';
 import { useFrame } from '../../shell/frame';
 import { SelectField } from '../../ui';
+import { TimelineList } from './TimelineList';
 import './timeline.css';
 
 export const TIMELINE_FOOTER =
@@ -107,36 +105,10 @@ export function ClaimTimelineCard() {
       {shown.length === 0 ? (
         <p className="muted">{conditionId !== null && ofChosen.length === 0 ? `No timeline items are linked to ${chosenName} yet.` : 'Nothing to show. Turn a filter back on above.'}</p>
       ) : (
-        byYear(shown).map((group) => (
-          <section key={group.year} className="timeline__year">
-            <h3>{group.year}</h3>
-            <ol className="timeline__list">
-              {group.items.map((item) => (
-                <TimelineRow key={item.key} item={item} onOpen={item.kind === 'deadline' ? null : () => open(item)} />
-              ))}
-            </ol>
-          </section>
-        ))
+        <TimelineList items={shown} onOpen={open} />
       )}
       <p className="dates-footer">{TIMELINE_FOOTER}</p>
     </div>
   );
 }
 
-function TimelineRow({ item, onOpen }: { item: TimelineItem; onOpen: (() => void) | null }) {
-  const body = (
-    <>
-      <span className="timeline__title">{item.title}</span>
-      <span className="timeline__meta">
-        {formatDate(item.date)} · <span className={`timeline__kind kind-${item.kind}`}>{KIND_LABELS[item.kind]}</span>
-        {item.upcoming && <span className="timeline__upcoming">Upcoming</span>}
-        {item.subtitle && ` · ${item.subtitle}`}
-      </span>
-    </>
-  );
-  return (
-    <li className="timeline__row" data-testid="timeline-item">
-      {onOpen === null ? <div className="timeline__static">{body}</div> : <button type="button" className="timeline__open" onClick={onOpen}>{body}</button>}
-    </li>
-  );
-}

@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react';
+import { memo, type MouseEvent } from 'react';
 import { categoryCell } from '../../lib/categories';
 import { formatDate } from '../../lib/dates';
 import type { DocumentRecord } from '../../lib/records';
@@ -9,13 +9,24 @@ interface DocumentRowProps {
   rowIndex: number;
   selected: boolean;
   featured: boolean;
-  onClick: (event: MouseEvent) => void;
-  onCheck: (event: MouseEvent) => void;
-  onFeature: () => void;
+  onRowClick: (id: number, event: MouseEvent) => void;
+  onCheck: (id: number, event: MouseEvent) => void;
+  onFeature: (id: number) => void;
 }
 
-/** One line of the document list. A plain click opens the document; the modifiers select. */
-export function DocumentRow({ document, rowIndex, selected, featured, onClick, onCheck, onFeature }: DocumentRowProps) {
+/**
+ * One line of the document list. A plain click opens the document; the modifiers select.
+ * Memoised: while the list scrolls only the rows coming into view render.
+ */
+export const DocumentRow = memo(function DocumentRow({
+  document,
+  rowIndex,
+  selected,
+  featured,
+  onRowClick,
+  onCheck,
+  onFeature,
+}: DocumentRowProps) {
   const category = categoryCell(document.categories, document.category);
   return (
     <div
@@ -25,7 +36,7 @@ export function DocumentRow({ document, rowIndex, selected, featured, onClick, o
       className={`doc-row${selected ? ' selected' : ''}`}
       data-testid="document-row"
       data-id={document.id}
-      onClick={onClick}
+      onClick={(event) => onRowClick(document.id, event)}
     >
       <span role="cell" className="doc-cell-check">
         <input
@@ -34,7 +45,7 @@ export function DocumentRow({ document, rowIndex, selected, featured, onClick, o
           aria-label={`Select ${document.title}`}
           onClick={(event) => {
             event.stopPropagation();
-            onCheck(event);
+            onCheck(document.id, event);
           }}
           onChange={() => undefined}
         />
@@ -44,11 +55,11 @@ export function DocumentRow({ document, rowIndex, selected, featured, onClick, o
           type="button"
           className={`star-button${featured ? ' on' : ''}`}
           aria-pressed={featured}
-          title={featured ? 'Unpin from featured' : 'Pin to featured'}
-          aria-label={`${featured ? 'Unpin from featured' : 'Pin to featured'}: ${document.title}`}
+          title={featured ? 'Unpin from dashboard' : 'Feature on dashboard'}
+          aria-label={`${featured ? 'Unpin from dashboard' : 'Feature on dashboard'}: ${document.title}`}
           onClick={(event) => {
             event.stopPropagation();
-            onFeature();
+            onFeature(document.id);
           }}
         >
           {featured ? '★' : '☆'}
@@ -80,4 +91,4 @@ export function DocumentRow({ document, rowIndex, selected, featured, onClick, o
       </span>
     </div>
   );
-}
+});

@@ -82,9 +82,9 @@ export function DocumentTable({ documents, selected, featured, sort, onSort, onR
                   rowIndex={item.index + 2}
                   selected={selected.has(document.id)}
                   featured={featured.has(document.id)}
-                  onClick={(event) => onRowClick(document.id, event)}
-                  onCheck={(event) => onCheck(document.id, event)}
-                  onFeature={() => onFeature(document.id)}
+                  onRowClick={onRowClick}
+                  onCheck={onCheck}
+                  onFeature={onFeature}
                 />
               </div>
             );
