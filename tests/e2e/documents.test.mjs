@@ -197,14 +197,17 @@ describe('documents', () => {
   });
 
   test('the claim timeline lists dated documents under their years, newest first, and opens one', async () => {
+    // Its own dated document: earlier tests delete some of the shared ones.
+    const { id } = await vault.command('create_document', { new: { title: 'Separation orders', category: 'Other', docDate: '2009-06-30', tags: [] } });
     const page = await openFrame();
     const timeline = page.getByTestId('timeline-card');
-    await timeline.getByTestId('timeline-item').first().waitFor();
+    await timeline.locator('h3', { hasText: '2009' }).waitFor();
     assert.deepEqual(await timeline.locator('h3').allTextContents(), ['2021', '2009']);
-    assert.deepEqual(await timeline.locator('.timeline__title').allTextContents(), ['Award letter', 'DD-214']);
-    await timeline.getByRole('button', { name: /DD-214/ }).click();
-    await page.getByRole('textbox', { name: 'Title' }).and(page.locator('[value="DD-214"]')).waitFor();
+    assert.deepEqual(await timeline.locator('.timeline__title').allTextContents(), ['Award letter', 'Separation orders']);
+    await timeline.getByRole('button', { name: /Separation orders/ }).click();
+    await page.getByRole('textbox', { name: 'Title' }).and(page.locator('[value="Separation orders"]')).waitFor();
     await page.close();
+    await vault.command('delete_document', { id });
   });
 
   test('a card moved with the keyboard keeps its new place after a reload', async () => {

@@ -85,5 +85,35 @@ TEST(DesktopWindow, SchemeRefusesDeepAndOversizedBodies) {
             R"(200 {"initialized":false,"unlocked":false,"dataDir":null})");
 }
 
+// PDF previews and page reading need pdf.js's module worker, which the
+// window's security policy must let through (scripts from the app only).
+// The page loads the built library the way the interface does and draws a
+// one-page PDF holding a black square.
+TEST(DesktopWindow, PdfPagesRenderWithTheWorkerUnderThePagePolicy) {
+  test::TempDir home;
+  std::string answer = run_window(
+      home.path(),
+      "const html = await (await fetch('/')).text(); "
+      "const entry = html.match(/assets\\/index-[\\w-]+\\.js/)[0]; "
+      "const code = await (await fetch('/' + entry)).text(); "
+      "const lib = await import('/assets/' + code.match(/pdf-[\\w-]+\\.js/)[0]); "
+      "lib.GlobalWorkerOptions.workerPort = new Worker('/assets/' + code.match(/pdf\\.worker\\.min-[\\w-]+\\.js/)[0], "
+      "  {type: 'module'}); "
+      "const content = '0 0 0 rg 20 20 60 60 re f'; "
+      "const pdf = '%PDF-1.4\\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\\n' + "
+      "  '2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\\n' + "
+      "  '3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]/Contents 4 0 R>>endobj\\n' + "
+      "  '4 0 obj<</Length ' + content.length + '>>stream\\n' + content + '\\nendstream endobj\\n' + "
+      "  'trailer<</Root 1 0 R>>\\n%%EOF'; "
+      "const doc = await lib.getDocument({data: new TextEncoder().encode(pdf), isEvalSupported: false}).promise; "
+      "const page = await doc.getPage(1); const viewport = page.getViewport({scale: 1}); "
+      "const canvas = document.createElement('canvas'); canvas.width = 100; canvas.height = 100; "
+      "const ctx = canvas.getContext('2d'); ctx.fillStyle = '#fff'; ctx.fillRect(0, 0, 100, 100); "
+      "await page.render({canvas, canvasContext: ctx, viewport}).promise; "
+      "const centre = ctx.getImageData(50, 50, 1, 1).data, corner = ctx.getImageData(5, 5, 1, 1).data; "
+      "return 'pages ' + doc.numPages + ' centre ' + centre[0] + ' corner ' + corner[0]");
+  EXPECT_EQ(answer, "pages 1 centre 0 corner 255");
+}
+
 }  // namespace
 }  // namespace qb
