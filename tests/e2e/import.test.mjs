@@ -166,6 +166,16 @@ describe('importing documents', () => {
     await page.dispatchEvent('header', 'drop', { dataTransfer: files });
     await overlay.waitFor({ state: 'detached' });
 
+    // In the desktop window the host takes the drop before the page sees it and
+    // sends the paths as an event: that ends the drag and queues each file once.
+    await page.dispatchEvent('main', 'dragenter', { dataTransfer: files });
+    await overlay.getByText('Drop to import').waitFor();
+    await page.evaluate((paths) => window.__quillbrookEvent('drop://files', { paths }), [pdfPath, pdfPath]);
+    await overlay.waitFor({ state: 'detached' });
+    await page.getByTestId('import-dialog').getByRole('heading', { name: 'Import document' }).waitFor();
+    await page.keyboard.press('Escape');
+    await page.getByTestId('import-dialog').waitFor({ state: 'detached' });
+
     for (const theme of ['light', 'dark']) {
       await page.evaluate((chosen) => {
         localStorage.setItem('corvane.theme', chosen);

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { onEvent } from '../lib/bridge';
 
 function carriesFiles(event: DragEvent): boolean {
   return event.dataTransfer?.types.includes('Files') ?? false;
@@ -11,7 +12,8 @@ function carriesFiles(event: DragEvent): boolean {
  *
  * Dragging over and dropping are cancelled so the page never navigates away
  * to a dropped file; the host takes the dropped paths itself and sends them
- * as the "drop://files" event.
+ * as the "drop://files" event. The window takes a drop before the page sees
+ * it, so that event also ends the drag here.
  */
 export function useFileDrag(): boolean {
   const [over, setOver] = useState(false);
@@ -41,7 +43,12 @@ export function useFileDrag(): boolean {
     window.addEventListener('dragover', overWindow);
     window.addEventListener('drop', end);
     window.addEventListener('dragend', end);
+    const stopDrop = onEvent('drop://files', () => {
+      depth = 0;
+      setOver(false);
+    });
     return () => {
+      stopDrop();
       window.removeEventListener('dragenter', enter);
       window.removeEventListener('dragleave', leave);
       window.removeEventListener('dragover', overWindow);
