@@ -59,7 +59,7 @@ describe('text search', () => {
     await strip.getByText("2 documents aren't text-searchable yet.").waitFor();
     assert.match(
       await strip.getAttribute('title'),
-      /^Reads each page with the text recognition built into this computer\. Nothing leaves this computer\.$/,
+      /^Reads each page with this computer's own text recognition\. Nothing leaves this computer\.$/,
     );
     await screenshot(page, 'make-searchable-offer');
     await strip.getByRole('button', { name: 'Make searchable' }).click();

@@ -29,7 +29,7 @@ export const SYSTEM_WORDS = {
   nothingToUninstall:
     'This copy of Quillbrook was not installed through the installer (it is running from a folder), so there is nothing for the system to uninstall. You can delete the app folder yourself.',
   /** In place of "Reads each page with your PC's built-in text recognition. Nothing leaves this computer." */
-  textRecognition: 'Reads each page with the text recognition built into this computer. Nothing leaves this computer.',
+  textRecognition: "Reads each page with this computer's own text recognition. Nothing leaves this computer.",
 } as const;
 
 /** Display name of a biometric kind reported by biometry_available, or null for none. */
