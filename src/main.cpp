@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/command_runner.hpp"
 #include "app/core_dumps.hpp"
@@ -19,6 +20,8 @@
 #include "backup/restore_switch.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/main_window.hpp"
+#include "platform/gtk/single_instance.hpp"
+#include "app/paths.hpp"
 #include "crypto/hex.hpp"
 #include "crypto/random.hpp"
 
@@ -34,6 +37,7 @@ struct Options {
   bool serve = false;
   int port = 0;
   qb::WindowOptions window;
+  std::vector<std::string> files;  // handed over by the desktop ("Open with Quillbrook")
 };
 
 bool parse_options(int argc, char** argv, Options& o) {
@@ -54,11 +58,21 @@ bool parse_options(int argc, char** argv, Options& o) {
       const char* v = next();
       if (!v) return false;
       o.window.self_test_screenshot = v;
-    } else {
+    } else if (a.rfind("-", 0) == 0) {
       return false;
+    } else {
+      o.files.push_back(a);
     }
   }
   return true;
+}
+
+// Files given at start wait in the queue the page takes from once unlocked;
+// files handed over while running are also announced, so an open page takes
+// them at once.
+void queue_files(qb::Services& svc, qb::EventHub& events, const std::vector<std::string>& paths, bool announce) {
+  for (const auto& p : paths) svc.open_queue.push(p);
+  if (announce && !paths.empty()) events.publish("open://files", qb::Json{{"paths", paths}});
 }
 
 // SIGINT and SIGTERM are taken by one thread with sigwait, so no handler runs
@@ -139,10 +153,27 @@ int main(int argc, char** argv) {
   }
   Options options;
   if (!parse_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: quillbrook [--serve [--port N]]\n");
+    std::fprintf(stderr, "usage: quillbrook [--serve [--port N]] [FILE...]\n");
     return 2;
   }
   sigset_t stop_signals = block_stop_signals();
+  // A second window start hands its files to the running copy and ends
+  // before it touches the vault folder. The running copy's callbacks fire
+  // from its main loop, by when the services below exist.
+  struct {
+    qb::Services* svc = nullptr;
+    qb::EventHub* events = nullptr;
+  } handed_over;
+  qb::SingleInstance instance({[&](std::vector<std::string> paths) {
+                                 if (handed_over.svc) queue_files(*handed_over.svc, *handed_over.events, paths, true);
+                               },
+                               [] { qb::present_main_window(); }});
+  if (!options.serve) {
+    auto config = qb::config_dir();
+    if (config.ok() && instance.hand_over_if_running(qb::instance_app_id(config.value()),
+                                                     qb::local_paths_from_arguments(options.files)))
+      return 0;
+  }
   // A restore killed half-way is finished (or its scratch removed) before
   // anything can look at the vault folder.
   (void)qb::recover_interrupted_restore();
@@ -175,9 +206,16 @@ int main(int argc, char** argv) {
   qb::register_all_commands(dispatcher);
   qb::CommandRunner runner(dispatcher);
 
-  if (options.serve)
+  const std::vector<std::string> files = qb::local_paths_from_arguments(options.files);
+  if (options.serve) {
+    queue_files(services, events, files, false);
     return run_serve(options, runner, events, platform, services, gtk_ready, stop_signals, quit_mutex, quit_cv,
                      quit_requested);
+  }
+
+  handed_over.svc = &services;
+  handed_over.events = &events;
+  queue_files(services, events, files, false);
 
   std::thread([&] {
     int sig = 0;
@@ -185,6 +223,7 @@ int main(int argc, char** argv) {
     quit_main_loop();
   }).detach();
   const int status = qb::run_main_window(runner, events, platform, services, options.window);
+  handed_over.svc = nullptr;
   finish_backup_copies();
   return status;
 }

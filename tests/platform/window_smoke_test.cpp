@@ -1,13 +1,16 @@
 // The desktop window under a (virtual) display: it starts, shows the
 // interface, and keeps the interface's local storage from one start to the
 // next. A screenshot is left in the build folder for people to look at.
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/test_app.hpp"
 
@@ -21,24 +24,39 @@ std::string quote(const std::string& s) {
   return out + "'";
 }
 
-// Runs the window once with a script; returns what it printed.
-std::string run_window(const fs::path& home, const std::string& script, const fs::path& screenshot = {}) {
+// The program under a temporary home, with a display (borrowed from
+// xvfb-run when there is none).
+std::string program_command(const fs::path& home, const std::string& args) {
   std::string cmd = "env HOME=" + quote(home) + " XDG_CONFIG_HOME=" + quote(home / "config") +
                     " XDG_DATA_HOME=" + quote(home / "data") + " XDG_CACHE_HOME=" + quote(home / "cache") + " ";
-  // Without a display of our own, borrow a virtual one for this run.
   if (!std::getenv("DISPLAY")) cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-  cmd += "timeout 60 " + quote(QB_TEST_BIN) + " --self-test-js " + quote(script);
-  if (!screenshot.empty()) cmd += " --self-test-screenshot " + quote(screenshot);
-  cmd += " 2>/dev/null";
+  return cmd + "timeout 60 " + quote(QB_TEST_BIN) + " " + args + " 2>/dev/null";
+}
+
+std::string read_all(FILE* p) {
   std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
   std::array<char, 4096> buf{};
   while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int rc = pclose(p);
-  EXPECT_EQ(rc, 0) << out;
+  return out;
+}
+
+std::string trimmed(std::string out) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
+}
+
+// Runs the window once with a script; returns what it printed.
+std::string run_window(const fs::path& home, const std::string& script, const fs::path& screenshot = {},
+                       const std::string& files = {}) {
+  std::string args = "--self-test-js " + quote(script);
+  if (!screenshot.empty()) args += " --self-test-screenshot " + quote(screenshot);
+  if (!files.empty()) args += " " + files;
+  FILE* p = popen(program_command(home, args).c_str(), "r");
+  if (!p) return {};
+  std::string out = read_all(p);
+  int rc = pclose(p);
+  EXPECT_EQ(rc, 0) << out;
+  return trimmed(out);
 }
 
 TEST(DesktopWindow, StartsShowsTheInterfaceAndKeepsLocalStorage) {
@@ -113,6 +131,87 @@ TEST(DesktopWindow, PdfPagesRenderWithTheWorkerUnderThePagePolicy) {
       "const centre = ctx.getImageData(50, 50, 1, 1).data, corner = ctx.getImageData(5, 5, 1, 1).data; "
       "return 'pages ' + doc.numPages + ' centre ' + centre[0] + ' corner ' + corner[0]");
   EXPECT_EQ(answer, "pages 1 centre 0 corner 255");
+}
+
+// Files handed to the program: given at start they wait for the page; a
+// later start hands its files to the running window and ends at once, and
+// the page hears of them.
+constexpr const char* kTakeOpenFiles =
+    "const take = async () => (await (await fetch('/api/take_pending_open_files', "
+    "{method: 'POST', body: '{}'})).json()); ";
+
+TEST(DesktopWindow, FilesGivenAtStartWaitForThePage) {
+  test::TempDir home;
+  EXPECT_EQ(run_window(home.path(), std::string(kTakeOpenFiles) + "return JSON.stringify(await take())", {},
+                       "/tmp/dd214.pdf 'file:///tmp/knee%20MRI.png'"),
+            R"(["/tmp/dd214.pdf","/tmp/knee MRI.png"])");
+}
+
+TEST(DesktopWindow, ALaterStartHandsItsFilesToTheRunningWindow) {
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_FAIL() << "needs a session bus (run under dbus-run-session)";
+  test::TempDir home;
+  const std::string script = std::string(kTakeOpenFiles) +
+                             "const heard = []; const deliver = window.__quillbrookEvent; "
+                             "window.__quillbrookEvent = (name, data) => { heard.push(name); deliver && deliver(name, data); }; "
+                             "for (let i = 0; i < 200; i++) { const paths = await take(); "
+                             "  if (paths.length) return heard.join(',') + ' ' + JSON.stringify(paths); "
+                             "  await new Promise((r) => setTimeout(r, 100)); } "
+                             "return 'nothing arrived'";
+  FILE* first = popen(program_command(home.path(), "--self-test-js " + quote(script)).c_str(), "r");
+  ASSERT_NE(first, nullptr);
+  // The running window has claimed its name once its page can take files.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const auto started = std::chrono::steady_clock::now();
+  FILE* second = popen(program_command(home.path(), "/tmp/award-letter.pdf").c_str(), "r");
+  ASSERT_NE(second, nullptr);
+  read_all(second);
+  EXPECT_EQ(pclose(second), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "the second start kept running";
+  std::string out = trimmed(read_all(first));
+  EXPECT_EQ(pclose(first), 0);
+  EXPECT_EQ(out, R"(open://files ["/tmp/award-letter.pdf"])");
+}
+
+// A scanned-looking letter: a one-page PDF whose words are drawn glyphs.
+void write_letter_pdf(const fs::path& path) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 36);
+  cairo_move_to(cr, 60, 120);
+  cairo_show_text(cr, "RATING DECISION");
+  cairo_move_to(cr, 60, 190);
+  cairo_show_text(cr, "June 3, 2019");
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// The whole way in the real window: a PDF handed to the program opens the
+// import dialog once the vault is unlocked, and its first page, drawn by
+// pdf.js in this web view and read by the text recognition, suggests what
+// it is.
+TEST(DesktopWindow, AHandedOverPdfIsReadForItsSuggestion) {
+  test::TempDir home;
+  const fs::path letter = home.path() / "rating-decision.pdf";
+  write_letter_pdf(letter);
+  const std::string password = "correct horse battery staple 9";
+  EXPECT_EQ(run_window(home.path(), "const r = await fetch('/api/setup', {method: 'POST', body: JSON.stringify({password: '" +
+                                        password + "'})}); return r.status"),
+            "200");
+  const std::string unlock_and_wait =
+      "const wait = async (find, ms) => { for (let t = 0; t < ms; t += 200) { const e = find(); if (e) return e; "
+      "  await new Promise((r) => setTimeout(r, 200)); } return null; }; "
+      "const field = await wait(() => document.querySelector('input[type=password]'), 10000); "
+      "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, '" + password + "'); "
+      "field.dispatchEvent(new Event('input', {bubbles: true})); field.form.requestSubmit(); "
+      "const line = await wait(() => document.querySelector('.import-suggestion p'), 45000); "
+      "return line ? line.textContent : 'no suggestion; dialog: ' + (document.querySelector('[role=dialog]')?.textContent ?? 'none')";
+  // The date is shown in the locale's medium form.
+  const std::string line = run_window(home.path(), unlock_and_wait, {}, quote(letter));
+  EXPECT_EQ(line.rfind("This looks like VA Decision Letters, dated ", 0), 0u) << line;
+  EXPECT_NE(line.find("2019"), std::string::npos) << line;
+  EXPECT_NE(line.find('3'), std::string::npos) << line;
 }
 
 }  // namespace

@@ -292,7 +292,13 @@ WebKitWebContext* make_context(Window* w) {
   return ctx;
 }
 
+Window* shown_window = nullptr;  // set while the main loop runs; GTK thread only
+
 }  // namespace
+
+void present_main_window() {
+  if (shown_window && shown_window->window) gtk_window_present(GTK_WINDOW(shown_window->window));
+}
 
 int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platform, Services& svc,
                     const WindowOptions& options) {
@@ -325,7 +331,9 @@ int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platfo
 
   webkit_web_view_load_uri(w.view, kAppOrigin);
   gtk_widget_show_all(w.window);
+  shown_window = &w;
   gtk_main();
+  shown_window = nullptr;
 
   events.remove_sink(sink);
   platform.set_web_view(nullptr);

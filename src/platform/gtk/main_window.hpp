@@ -19,6 +19,10 @@ struct WindowOptions {
   std::string self_test_screenshot;
 };
 
+// Brings the window to the front (a later start asked for it). No effect
+// before the window exists. GTK main thread only.
+void present_main_window();
+
 // Builds the window and runs the GTK main loop until it closes. Returns 0.
 int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platform, Services& svc,
                     const WindowOptions& options);
