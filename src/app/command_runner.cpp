@@ -4,6 +4,7 @@
 #include <future>
 
 #include "app/call_body.hpp"
+#include "app/search_arrivals.hpp"
 #include "crypto/secure_bytes.hpp"
 
 namespace qb {
@@ -55,7 +56,10 @@ std::string worker_failure_text(std::string_view name) {
 void CommandRunner::submit(std::string name, std::string body, std::function<void(Reply)> done) {
   const CommandSpec* spec = find_command(name);
   bool worker = spec && spec->thread == CommandThread::Worker;
-  auto task = [this, name = std::move(name), body = std::move(body), done = std::move(done), worker]() mutable {
+  // Numbered here, on arrival, so a search already running can see it.
+  const std::uint64_t search_arrival = is_document_search(name, body) ? document_search_arrived() : 0;
+  auto task = [this, name = std::move(name), body = std::move(body), done = std::move(done), worker,
+               search_arrival]() mutable {
     Reply reply;
     auto parsed = parse_body(body);
     secure_zero(body.data(), body.size());
@@ -64,6 +68,7 @@ void CommandRunner::submit(std::string name, std::string body, std::function<voi
       reply = *rej;
     } else {
       try {
+        RunningSearch running(search_arrival);
         reply = dispatcher_.call(name, std::move(std::get<Json>(parsed)));
       } catch (const std::exception& e) {
         // Handlers report errors as values; reaching here is a defect, and the

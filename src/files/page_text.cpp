@@ -3,6 +3,7 @@
 #include "app/text_util.hpp"
 #include "store/document_search.hpp"
 #include "store/documents_store.hpp"
+#include "store/search_index.hpp"
 
 namespace qb {
 
@@ -50,18 +51,39 @@ Result<Json> get_document_text(Db& db, std::int64_t id) {
   return out;
 }
 
-Result<Json> condition_mentions(Db& db, std::int64_t condition_id) {
+namespace {
+
+// Both forms group and order alike (ties by document id, so the order never
+// depends on the plan); the indexed one starts from the pages the trigram
+// index offers and keeps those the same LIKE accepts.
+constexpr std::string_view kMentionsScan =
+    "SELECT d.id, d.title, d.category, d.doc_date, COUNT(*) FROM documents d "
+    "JOIN document_text dx ON dx.document_id = d.id "
+    "WHERE dx.page > 0 AND dx.text LIKE ?1 ESCAPE '\\' "
+    "GROUP BY d.id, d.title, d.category, d.doc_date "
+    "ORDER BY COUNT(*) DESC, d.doc_date DESC, d.id";
+constexpr std::string_view kMentionsIndexed =
+    "SELECT d.id, d.title, d.category, d.doc_date, COUNT(*) "
+    "FROM (SELECT rowid AS k FROM search_pages WHERE search_pages MATCH ?2) c "
+    "CROSS JOIN document_text dx CROSS JOIN documents d "
+    "WHERE dx.document_id = c.k >> 24 AND dx.page = (c.k & 16777215) AND d.id = dx.document_id "
+    "AND dx.page > 0 AND dx.text LIKE ?1 ESCAPE '\\' "
+    "GROUP BY d.id, d.title, d.category, d.doc_date "
+    "ORDER BY COUNT(*) DESC, d.doc_date DESC, d.id";
+
+Result<std::string> condition_name(Db& db, std::int64_t condition_id) {
   QB_ASSIGN(auto name_q, db.prepare("SELECT name FROM conditions WHERE id = ?1"));
   name_q.bind(1, condition_id);
   QB_ASSIGN(bool found, name_q.step());
   if (!found) return AppError::validation("Condition not found.");
-  QB_ASSIGN(auto s, db.prepare(
-                        "SELECT d.id, d.title, d.category, d.doc_date, COUNT(*) FROM documents d "
-                        "JOIN document_text dx ON dx.document_id = d.id "
-                        "WHERE dx.page > 0 AND dx.text LIKE ?1 ESCAPE '\\' "
-                        "GROUP BY d.id, d.title, d.category, d.doc_date "
-                        "ORDER BY COUNT(*) DESC, d.doc_date DESC"));
-  s.bind(1, contains_pattern(name_q.text(0)));
+  return name_q.text(0);
+}
+
+Result<Json> mentions_of(Db& db, const std::string& name, SearchPath path) {
+  if (!indexable_search(name)) path = SearchPath::Scan;  // no trigram in it
+  QB_ASSIGN(auto s, db.prepare(path == SearchPath::Index ? kMentionsIndexed : kMentionsScan));
+  s.bind(1, contains_pattern(name));
+  if (path == SearchPath::Index) s.bind(2, search_phrase(name));
   Json out = Json::array();
   for (;;) {
     QB_ASSIGN(bool more, s.step());
@@ -75,6 +97,19 @@ Result<Json> condition_mentions(Db& db, std::int64_t condition_id) {
     out.push_back(std::move(m));
   }
   return out;
+}
+
+}  // namespace
+
+Result<Json> condition_mentions(Db& db, std::int64_t condition_id) {
+  QB_ASSIGN(std::string name, condition_name(db, condition_id));
+  QB_ASSIGN(SearchPath path, search_path_for(db, name));
+  return mentions_of(db, name, path);
+}
+
+Result<Json> condition_mentions(Db& db, std::int64_t condition_id, SearchPath path) {
+  QB_ASSIGN(std::string name, condition_name(db, condition_id));
+  return mentions_of(db, name, path);
 }
 
 }  // namespace qb

@@ -11,6 +11,7 @@
 #include "app/app_error.hpp"
 #include "app/json.hpp"
 #include "store/db.hpp"
+#include "store/search_index.hpp"
 
 namespace qb {
 
@@ -22,7 +23,10 @@ Result<Json> document_text_status(Db& db, std::int64_t id);
 // The texts of pages above 0 in page order.
 Result<Json> get_document_text(Db& db, std::int64_t id);
 // Documents whose page text contains the condition's name, most pages first.
+// Through the index when it is ready and the name is long enough.
 Result<Json> condition_mentions(Db& db, std::int64_t condition_id);
+// The same on the path given (an index path needs the index tables).
+Result<Json> condition_mentions(Db& db, std::int64_t condition_id, SearchPath path);
 
 // One page of text as the integrity check reads it.
 struct PageText {

@@ -3,10 +3,15 @@
 #include "app/text_util.hpp"
 #include "store/document_search.hpp"
 #include "store/documents_store.hpp"
+#include "store/search_index.hpp"
+#include "store/stop_when.hpp"
 
 namespace qb {
 
 namespace {
+
+// How long a search with a limit may try the plain scan before the index.
+constexpr auto kLimitedScanBudget = std::chrono::milliseconds(4);
 
 // The file types text can be extracted from.
 constexpr std::string_view kMissingText =
@@ -19,10 +24,7 @@ void add(ListQuery& q, std::string_view sql, SqlParam param) {
   q.params.push_back(std::move(param));
 }
 
-void add_search(ListQuery& q, std::string_view raw) {
-  std::string s = trim(raw);
-  if (s.empty()) return;
-  std::string p = contains_pattern(s);
+void add_scanned_texts(ListQuery& q, const std::string& p) {
   add(q, " AND (d.title LIKE ? ESCAPE '\\'", p);
   add(q, " OR d.notes LIKE ? ESCAPE '\\'", p);
   add(q,
@@ -31,6 +33,39 @@ void add_search(ListQuery& q, std::string_view raw) {
       p);
   add(q, " OR EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id AND dx.text LIKE ? ESCAPE '\\')",
       p);
+}
+
+// The same four tests, each confined to the rows the trigram index offers as
+// candidates. The index folds case more widely than LIKE, so it may offer
+// rows LIKE then refuses, never fewer: the result is the scan's. Only the
+// pages the index names are read (their keys are checked on the primary-key
+// index before any text is decrypted).
+void add_indexed_texts(ListQuery& q, const std::string& s, const std::string& p) {
+  const std::string phrase = search_phrase(s);
+  add(q, " AND ((d.id IN (SELECT rowid FROM search_documents WHERE search_documents MATCH ?)", phrase);
+  add(q, " AND (d.title LIKE ? ESCAPE '\\'", p);
+  add(q, " OR d.notes LIKE ? ESCAPE '\\'))", p);
+  add(q,
+      " OR EXISTS (SELECT 1 FROM document_tags dt JOIN tags t ON t.id = dt.tag_id WHERE dt.document_id = d.id "
+      "AND t.id IN (SELECT rowid FROM search_tags WHERE search_tags MATCH ?)",
+      phrase);
+  add(q, " AND t.name LIKE ? ESCAPE '\\')", p);
+  add(q,
+      " OR EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id "
+      "AND dx.document_id * 16777216 + dx.page IN (SELECT rowid FROM search_pages WHERE search_pages MATCH ?)",
+      phrase);
+  add(q, " AND dx.text LIKE ? ESCAPE '\\')", p);
+}
+
+void add_search(ListQuery& q, std::string_view raw, SearchPath path) {
+  std::string s = trim(raw);
+  if (s.empty()) return;
+  std::string p = contains_pattern(s);
+  if (path == SearchPath::Index && indexable_search(s)) {
+    add_indexed_texts(q, s, p);
+  } else {
+    add_scanned_texts(q, p);
+  }
   for (auto& date : date_patterns(s)) add(q, " OR d.doc_date LIKE ? ESCAPE '\\'", std::move(date));
   q.sql += ")";
 }
@@ -52,7 +87,7 @@ void add_order(ListQuery& q, const DocumentFilter& f) {
 
 }  // namespace
 
-ListQuery build_list_query(const DocumentFilter& f) {
+ListQuery build_list_query(const DocumentFilter& f, SearchPath path) {
   ListQuery q;
   q.sql = "SELECT " + std::string(kDocumentColumns) + " FROM documents d WHERE 1=1";
   if (f.category) {
@@ -68,14 +103,41 @@ ListQuery build_list_query(const DocumentFilter& f) {
   if (f.favorites_only) q.sql += " AND d.is_favorite = 1";
   if (f.related_condition_id) add(q, " AND d.related_condition_id = ?", *f.related_condition_id);
   if (f.missing_text) q.sql += kMissingText;
-  if (f.search) add_search(q, *f.search);
+  if (f.search) add_search(q, *f.search, path);
   add_order(q, f);
   if (f.limit && *f.limit >= 1) add(q, " LIMIT ?", *f.limit);
   return q;
 }
 
 Result<Json> list_documents(Db& db, const DocumentFilter& filter) {
-  ListQuery q = build_list_query(filter);
+  SearchPath path = SearchPath::Scan;
+  if (filter.search) {
+    QB_ASSIGN(path, search_path_for(db, trim(*filter.search)));
+  }
+  if (path == SearchPath::Index && filter.limit && *filter.limit >= 1) {
+    QB_ASSIGN(std::optional<Json> quick, list_documents_within(db, filter, kLimitedScanBudget));
+    if (quick) return std::move(*quick);
+  }
+  return list_documents(db, filter, path);
+}
+
+// A term found on most pages fills a small limit from the first documents in
+// order, long before the index has even listed its candidates; a rare one
+// runs out of time here and goes to the index. Either way the rows are the
+// scan's.
+Result<std::optional<Json>> list_documents_within(Db& db, const DocumentFilter& filter,
+                                                  std::chrono::milliseconds budget) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  bool ran_out = false;
+  StopWhen stop(db, [&] { return ran_out = std::chrono::steady_clock::now() > until; });
+  auto listed = list_documents(db, filter, SearchPath::Scan);
+  if (!listed.ok() && ran_out) return std::optional<Json>();
+  if (!listed.ok()) return std::move(listed).error();
+  return std::optional<Json>(std::move(listed).value());
+}
+
+Result<Json> list_documents(Db& db, const DocumentFilter& filter, SearchPath path) {
+  ListQuery q = build_list_query(filter, path);
   QB_ASSIGN(Stmt s, db.prepare(q.sql));
   for (size_t i = 0; i < q.params.size(); ++i) {
     std::visit([&](const auto& v) { s.bind(static_cast<int>(i + 1), v); }, q.params[i]);

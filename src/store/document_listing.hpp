@@ -3,7 +3,9 @@
 // AppState lock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/json.hpp"
 #include "store/db.hpp"
 #include "store/documents_model.hpp"
+#include "store/search_index.hpp"
 
 namespace qb {
 
@@ -24,9 +27,15 @@ struct ListQuery {
 
 // The statement for `filter`: conditions (category, tag, favourites, related
 // condition, text never extracted, search) and then the ordering and limit.
-ListQuery build_list_query(const DocumentFilter& filter);
+ListQuery build_list_query(const DocumentFilter& filter, SearchPath path = SearchPath::Scan);
 
-// The documents `filter` selects, tags attached.
+// The documents `filter` selects, tags attached; through the index when it is
+// ready and the search text allows.
 Result<Json> list_documents(Db& db, const DocumentFilter& filter);
+// The same on the path given (an index path needs the index tables).
+Result<Json> list_documents(Db& db, const DocumentFilter& filter, SearchPath path);
+// The scan, given up after `budget` (nullopt then).
+Result<std::optional<Json>> list_documents_within(Db& db, const DocumentFilter& filter,
+                                                  std::chrono::milliseconds budget);
 
 }  // namespace qb

@@ -1,11 +1,16 @@
 // The document commands: create, read, list, change, tag, count and feature
 // documents. Input records are decoded whole before anything runs.
+#include <optional>
+
 #include "app/registrations.hpp"
+#include "app/search_arrivals.hpp"
 #include "store/document_counts.hpp"
 #include "store/document_listing.hpp"
 #include "store/documents_store.hpp"
 #include "store/documents_update.hpp"
 #include "store/featured.hpp"
+#include "store/search_index_builder.hpp"
+#include "store/stop_when.hpp"
 #include "store/tags.hpp"
 
 namespace qb {
@@ -18,10 +23,20 @@ Reply create_document(CommandContext& c) {
   return to_reply(insert_document(c.db(), std::get<NewDocument>(decoded), FileColumns{}));
 }
 
+// A search the user has already typed past stops early (the interface drops
+// its answer anyway), so the newer one behind it on the UI thread need not
+// wait for a scan of every page.
 Reply list_documents_command(CommandContext& c) {
   auto decoded = decode_document_filter(c.args.json("filter"), "list_documents");
   if (auto* rejected = std::get_if<Rejection>(&decoded)) return *rejected;
-  return to_reply(list_documents(c.db(), std::get<DocumentFilter>(decoded)));
+  const std::uint64_t arrival = RunningSearch::current();
+  std::optional<StopWhen> stop;
+  if (arrival != 0) stop.emplace(c.db(), [arrival] { return document_search_superseded(arrival); });
+  auto listed = list_documents(c.db(), std::get<DocumentFilter>(decoded));
+  if (!listed.ok() && document_search_superseded(arrival)) {
+    return AppError::internal("A newer search replaced this one.");
+  }
+  return to_reply(std::move(listed));
 }
 
 Reply update_document_command(CommandContext& c) {
@@ -51,6 +66,7 @@ void register_document_commands(Dispatcher& d) {
   d.add("list_featured_documents", [](CommandContext& c) { return to_reply(list_featured_documents(c.db())); });
   d.add("toggle_featured_document",
         [](CommandContext& c) { return to_reply(ids_json(toggle_featured(c.db(), c.args.i64("id")))); });
+  add_search_index_hook(d.services().state, d.services().hooks);
 }
 
 }  // namespace qb

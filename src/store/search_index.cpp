@@ -1,0 +1,205 @@
+#include "store/search_index.hpp"
+
+#include <array>
+
+#include "store/meta.hpp"
+
+namespace qb {
+
+namespace {
+
+constexpr std::string_view kReadyKey = "search_index";
+// Changing a table or trigger below means a new value here: a vault indexed
+// in the older format is then rebuilt at its next unlock.
+constexpr std::string_view kFormat = "trigram-1";
+
+// Unicode case folding makes the candidates a superset of what ASCII-only
+// LIKE matches; diacritics are kept so no accented match is lost or merged.
+#define QB_TRIGRAM "tokenize='trigram case_sensitive 0 remove_diacritics 0', content='', contentless_delete=1"
+
+// A page row's key fits only for an integer page in 0..2^24-1 of a document
+// id below 2^39 (the product then stays below 2^63).
+#define QB_PAGE_FITS(r)                                                                                      \
+  "(typeof(" r ".page) = 'integer' AND " r ".page BETWEEN 0 AND 16777215 AND typeof(" r ".document_id) = " \
+  "'integer' AND " r ".document_id BETWEEN 0 AND 549755813887)"
+#define QB_PAGE_KEY(r) r ".document_id * 16777216 + " r ".page"
+
+constexpr std::string_view kCreate = R"sql(
+CREATE VIRTUAL TABLE search_documents USING fts5(title, notes, )sql" QB_TRIGRAM R"sql();
+CREATE VIRTUAL TABLE search_tags USING fts5(name, )sql" QB_TRIGRAM R"sql();
+CREATE VIRTUAL TABLE search_pages USING fts5(text, )sql" QB_TRIGRAM R"sql();
+
+CREATE TRIGGER search_documents_insert AFTER INSERT ON documents BEGIN
+  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, NEW.title, NEW.notes);
+END;
+CREATE TRIGGER search_documents_update AFTER UPDATE OF id, title, notes ON documents BEGIN
+  DELETE FROM search_documents WHERE rowid = OLD.id;
+  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, NEW.title, NEW.notes);
+END;
+CREATE TRIGGER search_documents_delete AFTER DELETE ON documents BEGIN
+  DELETE FROM search_documents WHERE rowid = OLD.id;
+END;
+
+CREATE TRIGGER search_tags_insert AFTER INSERT ON tags BEGIN
+  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, NEW.name);
+END;
+CREATE TRIGGER search_tags_update AFTER UPDATE OF id, name ON tags BEGIN
+  DELETE FROM search_tags WHERE rowid = OLD.id;
+  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, NEW.name);
+END;
+CREATE TRIGGER search_tags_delete AFTER DELETE ON tags BEGIN
+  DELETE FROM search_tags WHERE rowid = OLD.id;
+END;
+
+CREATE TRIGGER search_pages_insert AFTER INSERT ON document_text BEGIN
+  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, NEW.text
+    WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
+  DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
+END;
+CREATE TRIGGER search_pages_update AFTER UPDATE ON document_text BEGIN
+  DELETE FROM search_pages WHERE rowid = )sql" QB_PAGE_KEY("OLD") R"sql( AND )sql" QB_PAGE_FITS("OLD") R"sql(;
+  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, NEW.text
+    WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
+  DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
+END;
+CREATE TRIGGER search_pages_delete AFTER DELETE ON document_text BEGIN
+  DELETE FROM search_pages WHERE rowid = )sql" QB_PAGE_KEY("OLD") R"sql( AND )sql" QB_PAGE_FITS("OLD") R"sql(;
+END;
+)sql";
+
+constexpr std::array<std::string_view, 3> kTables = {"search_documents", "search_tags", "search_pages"};
+constexpr std::array<std::string_view, 9> kTriggers = {
+    "search_documents_insert", "search_documents_update", "search_documents_delete",
+    "search_tags_insert",      "search_tags_update",      "search_tags_delete",
+    "search_pages_insert",     "search_pages_update",     "search_pages_delete",
+};
+
+Result<bool> all_objects_present(Db& db) {
+  QB_ASSIGN(Stmt s, db.prepare("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name IN "
+                               "('search_documents', 'search_tags', 'search_pages')) OR (type = 'trigger' "
+                               "AND tbl_name IN ('documents', 'tags', 'document_text') AND name LIKE 'search\\_%' "
+                               "ESCAPE '\\')"));
+  QB_ASSIGN(bool row, s.step());
+  return row && s.int64(0) == static_cast<std::int64_t>(kTables.size() + kTriggers.size());
+}
+
+Status drop_objects(Db& db) {
+  for (auto name : kTriggers) QB_TRY(db.exec("DROP TRIGGER IF EXISTS " + std::string(name)));
+  for (auto name : kTables) QB_TRY(db.exec("DROP TABLE IF EXISTS " + std::string(name)));
+  return {};
+}
+
+// The rows after `at` of the current stage, in key order.
+constexpr std::array<std::string_view, 3> kStageRows = {
+    "SELECT id, 0, title, notes, 1 FROM documents WHERE id > ?1 ORDER BY id LIMIT ?3",
+    "SELECT id, 0, name, NULL, 1 FROM tags WHERE id > ?1 ORDER BY id LIMIT ?3",
+    "SELECT document_id, page, text, NULL, " QB_PAGE_FITS("document_text")
+    " FROM document_text WHERE (document_id, page) > (?1, ?2) ORDER BY document_id, page LIMIT ?3",
+};
+constexpr std::array<std::string_view, 3> kStageInsert = {
+    "INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (?1, ?2, ?3)",
+    "INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (?1, ?2)",
+    "INSERT OR REPLACE INTO search_pages (rowid, text) VALUES (?1, ?2)",
+};
+
+// One batch of the current stage; false once the stage has no rows left.
+Result<bool> fill_batch(Db& db, SearchIndexFill& at, int max_rows, bool& unindexable) {
+  const auto stage = static_cast<size_t>(at.stage);
+  QB_ASSIGN(Stmt rows, db.prepare(kStageRows[stage]));
+  rows.bind(1, at.last_id).bind(2, at.last_page).bind(3, max_rows);
+  QB_ASSIGN(Stmt ins, db.prepare(kStageInsert[stage]));
+  int seen = 0;
+  for (;;) {
+    QB_ASSIGN(bool row, rows.step());
+    if (!row) break;
+    ++seen;
+    at.last_id = rows.int64(0);
+    at.last_page = rows.int64(1);
+    std::int64_t key = at.last_id;
+    if (rows.int64(4) == 0) {
+      unindexable = true;
+      return false;
+    }
+    if (stage == 2) key = at.last_id * kSearchPageSpan + at.last_page;
+    ins.reset().bind(1, key).bind(2, rows.opt_text(2));
+    if (stage == 0) ins.bind(3, rows.opt_text(3));
+    QB_TRY(ins.run());
+  }
+  return seen == max_rows;
+}
+
+}  // namespace
+
+Result<bool> search_index_ready(Db& db) {
+  QB_ASSIGN(std::optional<std::string> marker, get_meta(db, kReadyKey));
+  return marker && *marker == kFormat;
+}
+
+bool indexable_search(std::string_view search) {
+  if (search.find('\0') != std::string_view::npos) return false;
+  size_t chars = 0;
+  for (unsigned char c : search)
+    if ((c & 0xC0) != 0x80) ++chars;
+  return chars >= 3;
+}
+
+Result<SearchPath> search_path_for(Db& db, std::string_view text) {
+  if (!indexable_search(text)) return SearchPath::Scan;
+  QB_ASSIGN(bool ready, search_index_ready(db));
+  return ready ? SearchPath::Index : SearchPath::Scan;
+}
+
+std::string search_phrase(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+Result<bool> prepare_search_index(Db& db) {
+  QB_ASSIGN(bool present, all_objects_present(db));
+  QB_ASSIGN(bool marked, search_index_ready(db));
+  if (present && marked) return true;
+  QB_ASSIGN(Transaction tx, Transaction::begin(db));
+  QB_ASSIGN(Stmt unmark, db.prepare("DELETE FROM app_meta WHERE key = ?1"));
+  QB_TRY(unmark.bind(1, kReadyKey).run());
+  QB_TRY(drop_objects(db));
+  QB_TRY(db.exec(kCreate));
+  QB_TRY(tx.commit());
+  return false;
+}
+
+Result<FillProgress> fill_search_index(Db& db, SearchIndexFill& at, int max_rows) {
+  if (at.stage >= static_cast<int>(kStageRows.size())) return FillProgress::Done;
+  QB_ASSIGN(Transaction tx, Transaction::begin(db));
+  bool unindexable = false;
+  QB_ASSIGN(bool more, fill_batch(db, at, max_rows, unindexable));
+  if (unindexable) return FillProgress::Unindexable;  // rolls back; searches keep scanning
+  if (!more) at = SearchIndexFill{at.stage + 1, -1, -1};
+  const bool done = at.stage >= static_cast<int>(kStageRows.size());
+  if (done) QB_TRY(set_meta(db, kReadyKey, kFormat));
+  QB_TRY(tx.commit());
+  return done ? FillProgress::Done : FillProgress::More;
+}
+
+Status build_search_index(Db& db) {
+  QB_ASSIGN(bool ready, prepare_search_index(db));
+  if (ready) return {};
+  SearchIndexFill at;
+  for (;;) {
+    QB_ASSIGN(FillProgress p, fill_search_index(db, at, 2000));
+    if (p != FillProgress::More) return {};
+  }
+}
+
+Status drop_search_index(Db& db) {
+  QB_ASSIGN(Transaction tx, Transaction::begin(db));
+  QB_ASSIGN(Stmt unmark, db.prepare("DELETE FROM app_meta WHERE key = ?1"));
+  QB_TRY(unmark.bind(1, kReadyKey).run());
+  QB_TRY(drop_objects(db));
+  return tx.commit();
+}
+
+}  // namespace qb
