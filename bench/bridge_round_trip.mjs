@@ -64,7 +64,8 @@ function overScheme(home) {
   const run = process.env.DISPLAY
     ? spawnSync(args[0], args.slice(1), { env: env(home), encoding: 'utf8', maxBuffer: 1 << 26 })
     : spawnSync('xvfb-run', ['-a', ...args], { env: env(home), encoding: 'utf8', maxBuffer: 1 << 26 });
-  const out = run.stdout.trim().split('\n').pop();
+  const out = run.stdout.trim().split("\n").pop();
+  if (!out) throw new Error(`the window printed nothing (status ${run.status}): ${run.stderr.slice(-2000)}`);
   return percentiles(JSON.parse(out));
 }
 
