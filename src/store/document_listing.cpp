@@ -10,8 +10,9 @@ namespace qb {
 
 namespace {
 
-// How long a search with a limit may try the plain scan before the index.
-constexpr auto kLimitedScanBudget = std::chrono::milliseconds(4);
+// How far a search with a limit may get with the plain scan before it turns
+// to the index: engine steps, a few milliseconds of page reading at most.
+constexpr int kLimitedScanSteps = 2000;
 
 // The file types text can be extracted from.
 constexpr std::string_view kMissingText =
@@ -35,26 +36,24 @@ void add_scanned_texts(ListQuery& q, const std::string& p) {
       p);
 }
 
-// The same four tests, each confined to the rows the trigram index offers as
-// candidates. The index folds case more widely than LIKE, so it may offer
-// rows LIKE then refuses, never fewer: the result is the scan's. Only the
-// pages the index names are read (their keys are checked on the primary-key
-// index before any text is decrypted).
+// The same four tests, each confined to the documents the trigram index
+// offers as candidates. The index folds case more widely than LIKE, so it may
+// offer documents LIKE then refuses, never fewer: the result is the scan's.
+// Every index query is uncorrelated, so it runs once per search, not once
+// per document; a candidate's pages are read only until one matches.
 void add_indexed_texts(ListQuery& q, const std::string& s, const std::string& p) {
   const std::string phrase = search_phrase(s);
   add(q, " AND ((d.id IN (SELECT rowid FROM search_documents WHERE search_documents MATCH ?)", phrase);
   add(q, " AND (d.title LIKE ? ESCAPE '\\'", p);
   add(q, " OR d.notes LIKE ? ESCAPE '\\'))", p);
   add(q,
-      " OR EXISTS (SELECT 1 FROM document_tags dt JOIN tags t ON t.id = dt.tag_id WHERE dt.document_id = d.id "
-      "AND t.id IN (SELECT rowid FROM search_tags WHERE search_tags MATCH ?)",
+      " OR d.id IN (SELECT dt.document_id FROM document_tags dt JOIN tags t ON t.id = dt.tag_id "
+      "WHERE t.id IN (SELECT rowid FROM search_tags WHERE search_tags MATCH ?)",
       phrase);
   add(q, " AND t.name LIKE ? ESCAPE '\\')", p);
-  add(q,
-      " OR EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id "
-      "AND dx.document_id * 16777216 + dx.page IN (SELECT rowid FROM search_pages WHERE search_pages MATCH ?)",
-      phrase);
-  add(q, " AND dx.text LIKE ? ESCAPE '\\')", p);
+  add(q, " OR (d.id IN (SELECT rowid >> 24 FROM search_pages WHERE search_pages MATCH ?)", phrase);
+  add(q, " AND EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id AND dx.text LIKE ? ESCAPE '\\'))",
+      p);
 }
 
 void add_search(ListQuery& q, std::string_view raw, SearchPath path) {
@@ -115,21 +114,19 @@ Result<Json> list_documents(Db& db, const DocumentFilter& filter) {
     QB_ASSIGN(path, search_path_for(db, trim(*filter.search)));
   }
   if (path == SearchPath::Index && filter.limit && *filter.limit >= 1) {
-    QB_ASSIGN(std::optional<Json> quick, list_documents_within(db, filter, kLimitedScanBudget));
+    QB_ASSIGN(std::optional<Json> quick, list_documents_within(db, filter, kLimitedScanSteps));
     if (quick) return std::move(*quick);
   }
   return list_documents(db, filter, path);
 }
 
 // A term found on most pages fills a small limit from the first documents in
-// order, long before the index has even listed its candidates; a rare one
-// runs out of time here and goes to the index. Either way the rows are the
-// scan's.
-Result<std::optional<Json>> list_documents_within(Db& db, const DocumentFilter& filter,
-                                                  std::chrono::milliseconds budget) {
-  const auto until = std::chrono::steady_clock::now() + budget;
+// order, long before the index has even listed its (many) candidates; a rarer
+// one runs out of steps here and goes to the index. Either way the rows are
+// the scan's.
+Result<std::optional<Json>> list_documents_within(Db& db, const DocumentFilter& filter, int max_steps) {
   bool ran_out = false;
-  StopWhen stop(db, [&] { return ran_out = std::chrono::steady_clock::now() > until; });
+  StopWhen stop(db, [&] { return ran_out = true; }, max_steps);
   auto listed = list_documents(db, filter, SearchPath::Scan);
   if (!listed.ok() && ran_out) return std::optional<Json>();
   if (!listed.ok()) return std::move(listed).error();

@@ -3,7 +3,6 @@
 // AppState lock.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,8 +33,7 @@ ListQuery build_list_query(const DocumentFilter& filter, SearchPath path = Searc
 Result<Json> list_documents(Db& db, const DocumentFilter& filter);
 // The same on the path given (an index path needs the index tables).
 Result<Json> list_documents(Db& db, const DocumentFilter& filter, SearchPath path);
-// The scan, given up after `budget` (nullopt then).
-Result<std::optional<Json>> list_documents_within(Db& db, const DocumentFilter& filter,
-                                                  std::chrono::milliseconds budget);
+// The scan, given up after about `max_steps` engine steps (nullopt then).
+Result<std::optional<Json>> list_documents_within(Db& db, const DocumentFilter& filter, int max_steps);
 
 }  // namespace qb

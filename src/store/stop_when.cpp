@@ -5,24 +5,23 @@
 namespace qb {
 
 namespace {
-// Engine steps between two questions to `stop`: well under a millisecond.
-constexpr int kStopCheckSteps = 4000;
 thread_local StopWhen* innermost = nullptr;
 }  // namespace
 
-StopWhen::StopWhen(Db& db, std::function<bool()> stop)
+StopWhen::StopWhen(Db& db, std::function<bool()> stop, int steps)
     : db_(db),
       stop_(std::move(stop)),
       previous_(innermost),
-      outer_(previous_ && previous_->db_.raw() == db.raw() ? previous_ : nullptr) {
+      outer_(previous_ && previous_->db_.raw() == db.raw() ? previous_ : nullptr),
+      steps_(steps) {
   innermost = this;
-  sqlite3_progress_handler(db_.raw(), kStopCheckSteps, &StopWhen::check, this);
+  sqlite3_progress_handler(db_.raw(), steps_, &StopWhen::check, this);
 }
 
 StopWhen::~StopWhen() {
   innermost = previous_;
   if (outer_) {
-    sqlite3_progress_handler(db_.raw(), kStopCheckSteps, &StopWhen::check, outer_);
+    sqlite3_progress_handler(db_.raw(), outer_->steps_, &StopWhen::check, outer_);
   } else {
     sqlite3_progress_handler(db_.raw(), 0, nullptr, nullptr);
   }

@@ -17,17 +17,20 @@ namespace qb {
 
 class StopWhen {
  public:
-  StopWhen(Db& db, std::function<bool()> stop);
+  // `steps`: engine steps between two questions to `stop`.
+  StopWhen(Db& db, std::function<bool()> stop, int steps = kDefaultSteps);
   ~StopWhen();
   StopWhen(const StopWhen&) = delete;
   StopWhen& operator=(const StopWhen&) = delete;
 
  private:
+  static constexpr int kDefaultSteps = 4000;  // well under a millisecond
   static int check(void* self);
   Db& db_;
   std::function<bool()> stop_;
   StopWhen* previous_;  // the innermost one on this thread before this one
   StopWhen* outer_;     // the same, when it is on the same connection; else null
+  int steps_;
 };
 
 }  // namespace qb
