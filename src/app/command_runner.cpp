@@ -57,9 +57,10 @@ void CommandRunner::submit(std::string name, std::string body, std::function<voi
   const CommandSpec* spec = find_command(name);
   bool worker = spec && spec->thread == CommandThread::Worker;
   // Numbered here, on arrival, so a search already running can see it.
-  const std::uint64_t search_arrival = is_document_search(name, body) ? document_search_arrived() : 0;
+  std::optional<std::string> search_text = document_search_text(name, body);
+  const std::uint64_t search_arrival = search_text ? document_search_arrived(*search_text) : 0;
   auto task = [this, name = std::move(name), body = std::move(body), done = std::move(done), worker,
-               search_arrival]() mutable {
+               search_arrival, search_text = std::move(search_text).value_or(std::string())]() mutable {
     Reply reply;
     auto parsed = parse_body(body);
     secure_zero(body.data(), body.size());
@@ -68,7 +69,7 @@ void CommandRunner::submit(std::string name, std::string body, std::function<voi
       reply = *rej;
     } else {
       try {
-        RunningSearch running(search_arrival);
+        RunningSearch running(search_arrival, std::move(search_text));
         reply = dispatcher_.call(name, std::move(std::get<Json>(parsed)));
       } catch (const std::exception& e) {
         // Handlers report errors as values; reaching here is a defect, and the

@@ -357,6 +357,21 @@ TEST_F(SearchIndexTest, ANewerSearchStopsTheOlderOneItWouldWaitBehind) {
   // Alone, the same search runs to its end.
   Reply alone = runner.run("list_documents", R"({"filter":{"search":"zq"}})");
   ASSERT_TRUE(std::holds_alternative<Json>(alone)) << describe(alone);
+
+  // Two screens searching the same text at once (the header's drop-down and
+  // the document list): neither answer is stale, so both run to their end.
+  std::promise<Reply> list_reply, drop_down_reply;
+  {
+    std::lock_guard hold(app.svc.state.mutex);
+    runner.submit("list_documents", R"({"filter":{"search":"zq","sort":"title"}})",
+                  [&](Reply r) { list_reply.set_value(std::move(r)); });
+    runner.submit("list_documents", R"({"filter":{"search":" zq "}})",
+                  [&](Reply r) { drop_down_reply.set_value(std::move(r)); });
+  }
+  Reply list = list_reply.get_future().get();
+  EXPECT_TRUE(std::holds_alternative<Json>(list)) << describe(list);
+  Reply drop_down = drop_down_reply.get_future().get();
+  EXPECT_TRUE(std::holds_alternative<Json>(drop_down)) << describe(drop_down);
 }
 
 }  // namespace
