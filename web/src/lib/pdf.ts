@@ -2,6 +2,7 @@
 // worker so a large file never freezes the page. The library is loaded on
 // first use: most sessions never show a PDF.
 import type { PDFDocumentProxy } from 'pdfjs-dist';
+import { call } from './commands';
 import PdfWorker from 'pdfjs-dist/build/pdf.worker.min.mjs?worker';
 
 let library: Promise<typeof import('pdfjs-dist')> | null = null;
@@ -57,5 +58,29 @@ export async function drawPageScaled(
     return canvas;
   } finally {
     page.cleanup();
+  }
+}
+
+/**
+ * Draws pages 1 to `count` of a stored document's PDF at `cssWidth`, handing
+ * each canvas to `take` as it is ready, and stops early once `wanted()` turns
+ * false (the view went away). The document is released whatever happens.
+ */
+export async function drawStoredPdf(
+  id: number,
+  count: number,
+  cssWidth: number,
+  take: (canvas: HTMLCanvasElement, number: number) => void,
+  wanted: () => boolean,
+): Promise<void> {
+  const pdf = await openPdf(await call('read_document_blob', { id }));
+  try {
+    const ratio = window.devicePixelRatio || 1;
+    for (let number = 1; number <= Math.min(count, pdf.numPages) && wanted(); number += 1) {
+      const canvas = await drawPage(pdf, number, cssWidth, ratio);
+      if (wanted()) take(canvas, number);
+    }
+  } finally {
+    void pdf.destroy();
   }
 }

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { call } from '../../lib/commands';
-import { drawPage, openPdf } from '../../lib/pdf';
+import { drawStoredPdf } from '../../lib/pdf';
 import type { DocumentRecord } from '../../lib/records';
 
 /** Pages of a PDF shown in the drawer. */
@@ -53,20 +53,18 @@ function PdfPreview({ id }: { id: number }) {
     let current = true;
     const box = holder.current;
     if (box === null) return;
-    const width = box.clientWidth;
-    const ratio = window.devicePixelRatio || 1;
     (async () => {
-      const pdf = await openPdf(await call('read_document_blob', { id }));
-      try {
-        for (let number = 1; number <= Math.min(PDF_PAGES, pdf.numPages) && current; number += 1) {
-          const canvas = await drawPage(pdf, number, width, ratio);
+      await drawStoredPdf(
+        id,
+        PDF_PAGES,
+        box.clientWidth,
+        (canvas, number) => {
           canvas.setAttribute('aria-label', `Page ${number}`);
           canvas.setAttribute('role', 'img');
-          if (current) box.append(canvas);
-        }
-      } finally {
-        void pdf.destroy();
-      }
+          box.append(canvas);
+        },
+        () => current,
+      );
       if (current) setState('done');
     })().catch(() => current && setState('failed'));
     return () => {

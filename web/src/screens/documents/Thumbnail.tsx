@@ -1,6 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { call } from '../../lib/commands';
-import { drawPage, openPdf } from '../../lib/pdf';
+import { drawStoredPdf } from '../../lib/pdf';
 import type { DocumentRecord } from '../../lib/records';
 import { useDecryptedUrl } from './DocumentPreview';
 
@@ -41,13 +40,7 @@ function PdfThumbnail({ id }: { id: number }) {
     let current = true;
     const box = holder.current;
     (async () => {
-      const pdf = await openPdf(await call('read_document_blob', { id }));
-      try {
-        const canvas = await drawPage(pdf, 1, THUMB_WIDTH, window.devicePixelRatio || 1);
-        if (current && box) box.replaceChildren(canvas);
-      } finally {
-        void pdf.destroy();
-      }
+      await drawStoredPdf(id, 1, THUMB_WIDTH, (canvas) => box?.replaceChildren(canvas), () => current);
       if (current) setState('done');
     })().catch(() => current && setState('failed'));
     return () => {
