@@ -2,9 +2,6 @@
 // has recovered, either the old vault (before the switch was recorded) or
 // the whole restored one (after), each opening with its own password and
 // reading its documents back; no staging or switch record is left over.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "app/paths.hpp"
@@ -12,6 +9,7 @@
 #include "backup/restore_switch.hpp"
 #include "support/test_app.hpp"
 #include "support/files.hpp"
+#include "support/killed_after_step.hpp"
 
 namespace qb::test {
 namespace {
@@ -73,21 +71,9 @@ TEST_F(RestoreSwitchTest, ARestoreKilledAfterAnyStepLeavesOneWholeVault) {
 
   for (int step = 1; step <= 8; ++step) {
     SCOPED_TRACE("killed after step " + std::to_string(step));
-    fs::remove_all(vault);
-    fs::copy(pristine, vault, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      g_restore_step = [step](int n) {
-        if (n == step) _exit(0);
-      };
-      app.call("restore_backup", {{"archivePath", archive.string()}});
-      _exit(3);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the restore did not reach the step";
+    put_back(pristine, vault);
+    ASSERT_TRUE(killed_after_step(g_restore_step, step,
+                                  [&] { app.call("restore_backup", {{"archivePath", archive.string()}}); }));
 
     // What the next start does before anything else.
     ASSERT_TRUE(recover_interrupted_restore().ok());

@@ -1,14 +1,12 @@
 // Changing the master password end to end, and recovery from a process
 // killed after each step of the change.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "app/paths.hpp"
 #include "vault/password_change.hpp"
 #include "support/test_app.hpp"
 #include "support/files.hpp"
+#include "support/killed_after_step.hpp"
 
 namespace qb::test {
 namespace {
@@ -82,22 +80,11 @@ TEST_F(PasswordChangeTest, AChangeKilledAfterAnyStepLeavesAVaultThatOpens) {
   // vault. From step 4 on the re-key is done: the new one must.
   for (int step = 1; step <= 6; ++step) {
     SCOPED_TRACE("killed after step " + std::to_string(step));
-    fs::remove_all(vault);
-    fs::copy(pristine, vault, fs::copy_options::recursive);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      g_password_change_step = [step](int n) {
-        if (n == step) _exit(0);
-      };
+    put_back(pristine, vault);
+    ASSERT_TRUE(killed_after_step(g_password_change_step, step, [&] {
       if (!std::holds_alternative<Json>(app.call("unlock", {{"password", kOld}}))) _exit(2);
       app.call("change_master_password", {{"currentPassword", kOld}, {"newPassword", kNew}});
-      _exit(3);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the change did not reach the step";
+    }));
 
     const char* works = step <= 3 ? kOld : kNew;
     const char* fails = step <= 3 ? kNew : kOld;
