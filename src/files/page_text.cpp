@@ -54,8 +54,8 @@ Result<Json> get_document_text(Db& db, std::int64_t id) {
 namespace {
 
 // Both forms group and order alike (ties by document id, so the order never
-// depends on the plan); the indexed one starts from the pages the trigram
-// index offers and keeps those the same LIKE accepts.
+// depends on the plan); the indexed one counts the pages the trigram index
+// names, which are exactly those the LIKE accepts, without reading them.
 constexpr std::string_view kMentionsScan =
     "SELECT d.id, d.title, d.category, d.doc_date, COUNT(*) FROM documents d "
     "JOIN document_text dx ON dx.document_id = d.id "
@@ -64,10 +64,9 @@ constexpr std::string_view kMentionsScan =
     "ORDER BY COUNT(*) DESC, d.doc_date DESC, d.id";
 constexpr std::string_view kMentionsIndexed =
     "SELECT d.id, d.title, d.category, d.doc_date, COUNT(*) "
-    "FROM (SELECT rowid AS k FROM search_pages WHERE search_pages MATCH ?2) c "
-    "CROSS JOIN document_text dx CROSS JOIN documents d "
-    "WHERE dx.document_id = c.k >> 24 AND dx.page = (c.k & 16777215) AND d.id = dx.document_id "
-    "AND dx.page > 0 AND dx.text LIKE ?1 ESCAPE '\\' "
+    "FROM (SELECT rowid AS k FROM search_pages WHERE search_pages MATCH ?1) c "
+    "CROSS JOIN documents d "
+    "WHERE d.id = c.k >> 24 AND (c.k & 16777215) > 0 "
     "GROUP BY d.id, d.title, d.category, d.doc_date "
     "ORDER BY COUNT(*) DESC, d.doc_date DESC, d.id";
 
@@ -82,8 +81,7 @@ Result<std::string> condition_name(Db& db, std::int64_t condition_id) {
 Result<Json> mentions_of(Db& db, const std::string& name, SearchPath path) {
   if (!indexable_search(name)) path = SearchPath::Scan;  // no trigram in it
   QB_ASSIGN(auto s, db.prepare(path == SearchPath::Index ? kMentionsIndexed : kMentionsScan));
-  s.bind(1, contains_pattern(name));
-  if (path == SearchPath::Index) s.bind(2, search_phrase(name));
+  s.bind(1, path == SearchPath::Index ? search_phrase(name) : contains_pattern(name));
   Json out = Json::array();
   for (;;) {
     QB_ASSIGN(bool more, s.step());

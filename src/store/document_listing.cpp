@@ -36,34 +36,26 @@ void add_scanned_texts(ListQuery& q, const std::string& p) {
       p);
 }
 
-// The same four tests, each confined to the documents the trigram index
-// offers as candidates. The index folds case more widely than LIKE, so it may
-// offer documents LIKE then refuses, never fewer: the result is the scan's.
-// Every index query is uncorrelated, so it runs once per search, not once
-// per document; a candidate's pages are read only until one matches.
-void add_indexed_texts(ListQuery& q, const std::string& s, const std::string& p) {
+// The same four tests answered by the trigram index, which matches exactly
+// what the LIKEs above match. Every index query is uncorrelated, so it runs
+// once per search, not once per document.
+void add_indexed_texts(ListQuery& q, const std::string& s) {
   const std::string phrase = search_phrase(s);
-  add(q, " AND ((d.id IN (SELECT rowid FROM search_documents WHERE search_documents MATCH ?)", phrase);
-  add(q, " AND (d.title LIKE ? ESCAPE '\\'", p);
-  add(q, " OR d.notes LIKE ? ESCAPE '\\'))", p);
+  add(q, " AND (d.id IN (SELECT rowid FROM search_documents WHERE search_documents MATCH ?)", phrase);
   add(q,
-      " OR d.id IN (SELECT dt.document_id FROM document_tags dt JOIN tags t ON t.id = dt.tag_id "
-      "WHERE t.id IN (SELECT rowid FROM search_tags WHERE search_tags MATCH ?)",
+      " OR d.id IN (SELECT dt.document_id FROM document_tags dt "
+      "WHERE dt.tag_id IN (SELECT rowid FROM search_tags WHERE search_tags MATCH ?))",
       phrase);
-  add(q, " AND t.name LIKE ? ESCAPE '\\')", p);
-  add(q, " OR (d.id IN (SELECT rowid >> 24 FROM search_pages WHERE search_pages MATCH ?)", phrase);
-  add(q, " AND EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id AND dx.text LIKE ? ESCAPE '\\'))",
-      p);
+  add(q, " OR d.id IN (SELECT rowid >> 24 FROM search_pages WHERE search_pages MATCH ?)", phrase);
 }
 
 void add_search(ListQuery& q, std::string_view raw, SearchPath path) {
   std::string s = trim(raw);
   if (s.empty()) return;
-  std::string p = contains_pattern(s);
   if (path == SearchPath::Index && indexable_search(s)) {
-    add_indexed_texts(q, s, p);
+    add_indexed_texts(q, s);
   } else {
-    add_scanned_texts(q, p);
+    add_scanned_texts(q, contains_pattern(s));
   }
   for (auto& date : date_patterns(s)) add(q, " OR d.doc_date LIKE ? ESCAPE '\\'", std::move(date));
   q.sql += ")";

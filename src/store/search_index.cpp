@@ -11,11 +11,12 @@ namespace {
 constexpr std::string_view kReadyKey = "search_index";
 // Changing a table or trigger below means a new value here: a vault indexed
 // in the older format is then rebuilt at its next unlock.
-constexpr std::string_view kFormat = "trigram-1";
+constexpr std::string_view kFormat = "trigram-2";
 
-// Unicode case folding makes the candidates a superset of what ASCII-only
-// LIKE matches; diacritics are kept so no accented match is lost or merged.
-#define QB_TRIGRAM "tokenize='trigram case_sensitive 0 remove_diacritics 0', content='', contentless_delete=1"
+// The texts go in through SQLite's lower(), which folds ASCII letters only,
+// exactly as LIKE compares them, and the tokenizer keeps case: a phrase match
+// is then precisely LIKE's "contains", so no candidate needs checking.
+#define QB_TRIGRAM "tokenize='trigram case_sensitive 1', content='', contentless_delete=1"
 
 // A page row's key fits only for an integer page in 0..2^24-1 of a document
 // id below 2^39 (the product then stays below 2^63).
@@ -30,35 +31,35 @@ CREATE VIRTUAL TABLE search_tags USING fts5(name, )sql" QB_TRIGRAM R"sql();
 CREATE VIRTUAL TABLE search_pages USING fts5(text, )sql" QB_TRIGRAM R"sql();
 
 CREATE TRIGGER search_documents_insert AFTER INSERT ON documents BEGIN
-  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, NEW.title, NEW.notes);
+  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, lower(NEW.title), lower(NEW.notes));
 END;
 CREATE TRIGGER search_documents_update AFTER UPDATE OF id, title, notes ON documents BEGIN
   DELETE FROM search_documents WHERE rowid = OLD.id;
-  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, NEW.title, NEW.notes);
+  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, lower(NEW.title), lower(NEW.notes));
 END;
 CREATE TRIGGER search_documents_delete AFTER DELETE ON documents BEGIN
   DELETE FROM search_documents WHERE rowid = OLD.id;
 END;
 
 CREATE TRIGGER search_tags_insert AFTER INSERT ON tags BEGIN
-  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, NEW.name);
+  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, lower(NEW.name));
 END;
 CREATE TRIGGER search_tags_update AFTER UPDATE OF id, name ON tags BEGIN
   DELETE FROM search_tags WHERE rowid = OLD.id;
-  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, NEW.name);
+  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, lower(NEW.name));
 END;
 CREATE TRIGGER search_tags_delete AFTER DELETE ON tags BEGIN
   DELETE FROM search_tags WHERE rowid = OLD.id;
 END;
 
 CREATE TRIGGER search_pages_insert AFTER INSERT ON document_text BEGIN
-  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, NEW.text
+  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, lower(NEW.text)
     WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
   DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
 END;
 CREATE TRIGGER search_pages_update AFTER UPDATE ON document_text BEGIN
   DELETE FROM search_pages WHERE rowid = )sql" QB_PAGE_KEY("OLD") R"sql( AND )sql" QB_PAGE_FITS("OLD") R"sql(;
-  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, NEW.text
+  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, lower(NEW.text)
     WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
   DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
 END;
@@ -91,9 +92,9 @@ Status drop_objects(Db& db) {
 
 // The rows after `at` of the current stage, in key order.
 constexpr std::array<std::string_view, 3> kStageRows = {
-    "SELECT id, 0, title, notes, 1 FROM documents WHERE id > ?1 ORDER BY id LIMIT ?3",
-    "SELECT id, 0, name, NULL, 1 FROM tags WHERE id > ?1 ORDER BY id LIMIT ?3",
-    "SELECT document_id, page, text, NULL, " QB_PAGE_FITS("document_text")
+    "SELECT id, 0, lower(title), lower(notes), 1 FROM documents WHERE id > ?1 ORDER BY id LIMIT ?3",
+    "SELECT id, 0, lower(name), NULL, 1 FROM tags WHERE id > ?1 ORDER BY id LIMIT ?3",
+    "SELECT document_id, page, lower(text), NULL, " QB_PAGE_FITS("document_text")
     " FROM document_text WHERE (document_id, page) > (?1, ?2) ORDER BY document_id, page LIMIT ?3",
 };
 constexpr std::array<std::string_view, 3> kStageInsert = {
@@ -153,7 +154,7 @@ std::string search_phrase(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';
-    out += c;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return out + "\"";
 }

@@ -5,10 +5,12 @@
 // the vault) keeps them current without knowing they exist.
 //
 // The index is an accelerator, never a source of truth: it lives outside the
-// migration ladder, it answers only "which rows may contain this text", and
-// every candidate is then checked with the same LIKE the scan uses. It is
-// used only once the app_meta row `search_index` says a full fill finished;
-// until then searches scan.
+// migration ladder and can always be rebuilt from the rows. It indexes each
+// text as SQLite's lower() gives it (ASCII letters folded, nothing else) with
+// a case-keeping tokenizer, so a phrase match is exactly the scan's
+// `LIKE '%text%'`: the rows it names need no second check. It is used only
+// once the app_meta row `search_index` says a full fill finished; until then
+// searches scan.
 //
 // Rows are keyed by their own stable keys: a document by its id, a tag by its
 // id, a page by document_id * 2^24 + page. A page whose key does not fit
@@ -38,7 +40,8 @@ Result<bool> search_index_ready(Db& db);
 // would treat as the end of the pattern.
 bool indexable_search(std::string_view search);
 
-// The FTS5 query for `text` as one literal phrase.
+// The FTS5 query for `text` as one literal phrase, its ASCII letters
+// lower-cased as the indexed texts are.
 std::string search_phrase(std::string_view text);
 
 // How a text is looked for: by reading every title, note, tag and page, or

@@ -227,6 +227,8 @@ TEST_F(SearchIndexTest, FixedCasesMatchLikeExactly) {
   app.ok("set_document_text", {{"id", spanning}, {"pages", {"it ends with kne", "e pain"}}});
   const auto dated = make_doc("dated", {{"docDate", "2019-06-14"}});
   const auto tagged = make_doc("tagged", {{"tags", {"Hearing LOSS"}}});
+  // Folds to "k" outside ASCII: LIKE keeps it apart, and so must the index.
+  const auto kelvin = make_doc("\u212aelvin scale");
   build();
 
   struct Case {
@@ -248,6 +250,8 @@ TEST_F(SearchIndexTest, FixedCasesMatchLikeExactly) {
       {"June 2019", {dated}},
       {"hearing loss", {tagged}},
       {"  e pain  ", {spanning}},
+      {"kelvin", {}},
+      {"\u212aelvin", {kelvin}},
   };
   for (const auto& c : cases) {
     DocumentFilter f;
@@ -262,7 +266,7 @@ TEST_F(SearchIndexTest, ShortTermsScanAndPhrasesAreLiteral) {
   EXPECT_FALSE(indexable_search("\u00e4\u00e9"));  // four bytes, two characters
   EXPECT_TRUE(indexable_search("\u00e4\u00e9x"));
   EXPECT_FALSE(indexable_search(std::string("ab\0cd", 5)));
-  EXPECT_EQ(search_phrase("say \"hi\" OR x*"), "\"say \"\"hi\"\" OR x*\"");
+  EXPECT_EQ(search_phrase("say \"hi\" OR x*"), "\"say \"\"hi\"\" or x*\"");
   const auto quoted = make_doc("she said \"hi\" OR x* then");
   make_doc("hi x");
   build();
