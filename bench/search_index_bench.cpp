@@ -1,12 +1,13 @@
 // Document search on a large claim file: 100,000 pages of about 2 KB in
 // 10,000 documents, searched through the trigram index and by the plain scan
-// in the same run, with the header search's own filter (newest first, six
-// results) and without a limit. Also the one-off cost of indexing the file
+// in the same run, with the command palette's filter (newest first, six
+// results) and without a limit, as the header's drop-down and the document
+// list ask. Also the one-off cost of indexing the file
 // from nothing at unlock and what the index adds to the vault's size.
 //
 // Each benchmark times its own calls and reports p50 and p95 in milliseconds
 // as counters (`p50_ms`, `p95_ms`); run with
-//   ./build/qb_bench --benchmark_filter=Search
+//   ./build/qb_bench --benchmark_filter=^BM_Search
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +41,8 @@ const char* const kWords[] = {"service", "medical", "record",  "veteran", "treat
 // A rare term on 20 pages, so the indexed search has real work to show.
 constexpr const char* kRare = "audiogram";
 constexpr const char* kCommon = "patient";
+// On one page in fifty: 2,000 pages, each in its own document.
+constexpr const char* kMedium = "tinnitus";
 constexpr const char* kTwoChars = "qz";  // found nowhere: the scan reads everything
 
 std::string page_text(std::mt19937& rng, int page_no) {
@@ -50,6 +53,7 @@ std::string page_text(std::mt19937& rng, int page_no) {
     text += ' ';
   }
   if (page_no % 5000 == 17) text += kRare;
+  if (page_no % 50 == 3) text += kMedium;
   return text;
 }
 
@@ -135,14 +139,14 @@ void percentiles(benchmark::State& state, int calls, Call call) {
 }
 
 // `path` empty: as the command chooses (with a limit, a short scan first).
-void search(benchmark::State& state, const char* term, bool header, std::optional<qb::SearchPath> path) {
+void search(benchmark::State& state, const char* term, bool limited, std::optional<qb::SearchPath> path) {
   qb::Db& db = vault().app->db();
   qb::DocumentFilter f;
   f.search = term;
-  if (header) {
+  if (limited) {
     f.sort = "addedAt";
     f.descending = true;
-    f.limit = 6;  // what the header search asks for
+    f.limit = 6;  // what the command palette asks for
   }
   size_t found = 0;
   const bool scans = path == qb::SearchPath::Scan || !qb::indexable_search(term);
@@ -154,22 +158,35 @@ void search(benchmark::State& state, const char* term, bool header, std::optiona
   state.counters["documents"] = static_cast<double>(found);
 }
 
-#define QB_SEARCH_BENCH(name, term, header)                                                           \
-  void BM_Search##name##Chosen(benchmark::State& s) { search(s, term, header, std::nullopt); }         \
-  void BM_Search##name##Indexed(benchmark::State& s) { search(s, term, header, qb::SearchPath::Index); } \
-  void BM_Search##name##Scan(benchmark::State& s) { search(s, term, header, qb::SearchPath::Scan); }    \
+#define QB_SEARCH_BENCH(name, term, limited)                                                           \
+  void BM_Search##name##Chosen(benchmark::State& s) { search(s, term, limited, std::nullopt); }         \
+  void BM_Search##name##Indexed(benchmark::State& s) { search(s, term, limited, qb::SearchPath::Index); } \
+  void BM_Search##name##Scan(benchmark::State& s) { search(s, term, limited, qb::SearchPath::Scan); }    \
   BENCHMARK(BM_Search##name##Chosen)->Iterations(1)->Unit(benchmark::kMillisecond);                    \
   BENCHMARK(BM_Search##name##Indexed)->Iterations(1)->Unit(benchmark::kMillisecond);                   \
   BENCHMARK(BM_Search##name##Scan)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-QB_SEARCH_BENCH(HeaderRare, kRare, true)
-QB_SEARCH_BENCH(HeaderCommon, kCommon, true)
+QB_SEARCH_BENCH(LimitedRare, kRare, true)
+QB_SEARCH_BENCH(LimitedCommon, kCommon, true)
 QB_SEARCH_BENCH(AllRare, kRare, false)
+QB_SEARCH_BENCH(AllMedium, kMedium, false)
 QB_SEARCH_BENCH(AllCommon, kCommon, false)
 
+// The same listing with no search at all: what returning every document
+// costs whatever finds them (the floor of a term found in all of them).
+void BM_SearchNoneAllDocuments(benchmark::State& state) {
+  qb::Db& db = vault().app->db();
+  percentiles(state, kCalls, [&] {
+    auto r = qb::list_documents(db, qb::DocumentFilter{});
+    if (!r.ok()) throw std::runtime_error(r.error().message);
+    state.counters["documents"] = static_cast<double>(r.value().size());
+  });
+}
+BENCHMARK(BM_SearchNoneAllDocuments)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Two characters cannot use trigrams: every path is the scan.
-void BM_SearchHeaderTwoChars(benchmark::State& s) { search(s, kTwoChars, true, std::nullopt); }
-BENCHMARK(BM_SearchHeaderTwoChars)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_SearchLimitedTwoChars(benchmark::State& s) { search(s, kTwoChars, true, std::nullopt); }
+BENCHMARK(BM_SearchLimitedTwoChars)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SearchMentions(benchmark::State& state) {
   qb::Db& db = vault().app->db();
