@@ -47,10 +47,19 @@ TEST_F(AutoBackupTest, KeepsTheFiveNewestAndLeavesOtherFilesAlone) {
   auto files = names(dest.path());
   ASSERT_EQ(files.size(), 6u);
   EXPECT_EQ(files.front(), "holiday.jpg");
+  // Copies are numbered by a counter that lives as long as the process (other
+  // tests in it may have used some numbers): the five kept are the last five
+  // made, so their numbers run on without a gap.
+  const auto number = [](const std::string& name) {
+    const auto end = name.rfind(".quillbrook");
+    const auto dash = name.rfind('-', end);
+    return std::stoi(name.substr(dash + 1, end - dash - 1));
+  };
   for (std::size_t i = 1; i < files.size(); ++i) {
-    EXPECT_TRUE(files[i].starts_with("quillbrook-auto-")) << files[i];
-    EXPECT_TRUE(files[i].ends_with("-00" + std::to_string(i + 1) + ".quillbrook")) << files[i];
+    ASSERT_TRUE(files[i].starts_with("quillbrook-auto-") && files[i].ends_with(".quillbrook")) << files[i];
+    if (i > 1) EXPECT_EQ(number(files[i]), number(files[i - 1]) + 1) << files[i];
   }
+  EXPECT_GE(number(files[1]), 2);  // the two oldest of the seven went
   Json status = app.ok("get_auto_backup_status");
   EXPECT_EQ(status["ok"], true);
   EXPECT_EQ(status["message"], "");
