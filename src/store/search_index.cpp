@@ -18,6 +18,11 @@ constexpr std::string_view kFormat = "trigram-2";
 // is then precisely LIKE's "contains", so no candidate needs checking.
 #define QB_TRIGRAM "tokenize='trigram case_sensitive 1', content='', contentless_delete=1"
 
+// A text as LIKE sees it, ready for the index: LIKE stops reading at a NUL
+// inside a value, so the index holds only what comes before one.
+#define QB_LIKE_TEXT(x) \
+  "lower(CASE WHEN instr(" x ", char(0)) > 0 THEN substr(" x ", 1, instr(" x ", char(0)) - 1) ELSE " x " END)"
+
 // A page row's key fits only for an integer page in 0..2^24-1 of a document
 // id below 2^39 (the product then stays below 2^63).
 #define QB_PAGE_FITS(r)                                                                                      \
@@ -31,35 +36,35 @@ CREATE VIRTUAL TABLE search_tags USING fts5(name, )sql" QB_TRIGRAM R"sql();
 CREATE VIRTUAL TABLE search_pages USING fts5(text, )sql" QB_TRIGRAM R"sql();
 
 CREATE TRIGGER search_documents_insert AFTER INSERT ON documents BEGIN
-  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, lower(NEW.title), lower(NEW.notes));
+  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.title") ", " QB_LIKE_TEXT("NEW.notes") R"sql();
 END;
 CREATE TRIGGER search_documents_update AFTER UPDATE OF id, title, notes ON documents BEGIN
   DELETE FROM search_documents WHERE rowid = OLD.id;
-  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, lower(NEW.title), lower(NEW.notes));
+  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.title") ", " QB_LIKE_TEXT("NEW.notes") R"sql();
 END;
 CREATE TRIGGER search_documents_delete AFTER DELETE ON documents BEGIN
   DELETE FROM search_documents WHERE rowid = OLD.id;
 END;
 
 CREATE TRIGGER search_tags_insert AFTER INSERT ON tags BEGIN
-  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, lower(NEW.name));
+  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.name") R"sql();
 END;
 CREATE TRIGGER search_tags_update AFTER UPDATE OF id, name ON tags BEGIN
   DELETE FROM search_tags WHERE rowid = OLD.id;
-  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, lower(NEW.name));
+  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.name") R"sql();
 END;
 CREATE TRIGGER search_tags_delete AFTER DELETE ON tags BEGIN
   DELETE FROM search_tags WHERE rowid = OLD.id;
 END;
 
 CREATE TRIGGER search_pages_insert AFTER INSERT ON document_text BEGIN
-  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, lower(NEW.text)
+  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") ", " QB_LIKE_TEXT("NEW.text") R"sql(
     WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
   DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
 END;
 CREATE TRIGGER search_pages_update AFTER UPDATE ON document_text BEGIN
   DELETE FROM search_pages WHERE rowid = )sql" QB_PAGE_KEY("OLD") R"sql( AND )sql" QB_PAGE_FITS("OLD") R"sql(;
-  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") R"sql(, lower(NEW.text)
+  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") ", " QB_LIKE_TEXT("NEW.text") R"sql(
     WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
   DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
 END;
@@ -92,9 +97,9 @@ Status drop_objects(Db& db) {
 
 // The rows after `at` of the current stage, in key order.
 constexpr std::array<std::string_view, 3> kStageRows = {
-    "SELECT id, 0, lower(title), lower(notes), 1 FROM documents WHERE id > ?1 ORDER BY id LIMIT ?3",
-    "SELECT id, 0, lower(name), NULL, 1 FROM tags WHERE id > ?1 ORDER BY id LIMIT ?3",
-    "SELECT document_id, page, lower(text), NULL, " QB_PAGE_FITS("document_text")
+    "SELECT id, 0, " QB_LIKE_TEXT("title") ", " QB_LIKE_TEXT("notes") ", 1 FROM documents WHERE id > ?1 ORDER BY id LIMIT ?3",
+    "SELECT id, 0, " QB_LIKE_TEXT("name") ", NULL, 1 FROM tags WHERE id > ?1 ORDER BY id LIMIT ?3",
+    "SELECT document_id, page, " QB_LIKE_TEXT("text") ", NULL, " QB_PAGE_FITS("document_text")
     " FROM document_text WHERE (document_id, page) > (?1, ?2) ORDER BY document_id, page LIMIT ?3",
 };
 constexpr std::array<std::string_view, 3> kStageInsert = {

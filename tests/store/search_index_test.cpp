@@ -229,6 +229,9 @@ TEST_F(SearchIndexTest, FixedCasesMatchLikeExactly) {
   const auto tagged = make_doc("tagged", {{"tags", {"Hearing LOSS"}}});
   // Folds to "k" outside ASCII: LIKE keeps it apart, and so must the index.
   const auto kelvin = make_doc("\u212aelvin scale");
+  // LIKE reads a text only up to a NUL inside it, so the index must too.
+  const auto nul = make_doc("with nul");
+  app.ok("set_document_text", {{"id", nul}, {"pages", {std::string("seen\0hidden", 11)}}});
   build();
 
   struct Case {
@@ -252,6 +255,8 @@ TEST_F(SearchIndexTest, FixedCasesMatchLikeExactly) {
       {"  e pain  ", {spanning}},
       {"kelvin", {}},
       {"\u212aelvin", {kelvin}},
+      {"seen", {nul}},
+      {"hidden", {}},
   };
   for (const auto& c : cases) {
     DocumentFilter f;
