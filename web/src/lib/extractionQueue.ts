@@ -5,6 +5,7 @@
 import { useSyncExternalStore } from 'react';
 import { call } from './commands';
 import { openOcrSource } from './ocrImages';
+import { recognisePage } from './ocrPage';
 import { errorText, extractDocumentText, type ExtractionDeps, type ExtractionReport } from './textExtraction';
 
 export interface ExtractionProgress {
@@ -105,7 +106,7 @@ export function createExtractionQueue(job: ExtractionJob): ExtractionQueue {
 const backEnd: ExtractionDeps = {
   readFile: (id) => call('read_document_blob', { id }),
   openPages: (bytes, file) => openOcrSource(bytes, file),
-  recognise: (image) => call('ocr_page', { image: Array.from(image) }),
+  recognise: recognisePage,
   storeText: (id, pages) => call('set_document_text', { id, pages }).then(() => undefined),
 };
 

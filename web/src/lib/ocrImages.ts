@@ -137,17 +137,21 @@ type Surface =
   | [OffscreenCanvas, OffscreenCanvasRenderingContext2D]
   | [HTMLCanvasElement, CanvasRenderingContext2D];
 
-/** An off-screen canvas where the web view draws 2D on one, else an ordinary detached canvas. */
+/**
+ * An off-screen canvas where the web view draws 2D on one, else an ordinary
+ * detached canvas. Opaque, as everything is drawn on white: an engine may then
+ * encode the PNG without an alpha channel, fewer bytes to send.
+ */
 function drawingSurface(width: number, height: number): Surface {
   if (typeof OffscreenCanvas !== 'undefined') {
     const offscreen = new OffscreenCanvas(width, height);
-    const context = offscreen.getContext('2d');
+    const context = offscreen.getContext('2d', { alpha: false });
     if (context !== null) return [offscreen, context];
   }
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
-  const context = canvas.getContext('2d');
+  const context = canvas.getContext('2d', { alpha: false });
   if (context === null) throw new Error('Canvas unavailable');
   return [canvas, context];
 }

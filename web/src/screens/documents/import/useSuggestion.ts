@@ -3,6 +3,7 @@ import { call } from '../../../lib/commands';
 import { fileNameOf } from '../../../lib/importDocument';
 import { suggestFromText, suggestsFor, type Suggestion } from '../../../lib/importSuggestion';
 import { openOcrSource } from '../../../lib/ocrImages';
+import { recognisePage } from '../../../lib/ocrPage';
 
 /** Reads the first page of the file at `path` and looks for a category and a date in it. */
 async function readSuggestion(path: string): Promise<Suggestion | null> {
@@ -10,7 +11,7 @@ async function readSuggestion(path: string): Promise<Suggestion | null> {
   const source = await openOcrSource(bytes, { fileName: fileNameOf(path) });
   try {
     const image = await source.renderPage(1);
-    return suggestFromText(await call('ocr_page', { image: Array.from(image) }));
+    return suggestFromText(await recognisePage(image));
   } finally {
     source.close();
   }
