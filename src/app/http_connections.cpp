@@ -137,6 +137,19 @@ HttpConnections::HttpConnections(ConnectionLimits limits) : limits_(limits) {
   // Replies go out in more than one write; without this the second waits for
   // the peer's delayed acknowledgement (about 40 ms on loopback).
   set_tcp_nodelay(true);
+  set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listen_socket_ = sock;
+  });
+}
+
+// httplib (a shared library here, so its settings cannot be changed at build
+// time) listens with a queue of five. Connections arriving faster than they
+// are accepted overflow it, and each dropped attempt is retried by the caller
+// only a second later. Listening again on the bound socket widens the queue.
+void HttpConnections::widen_listen_queue() {
+  const socket_t sock = listen_socket_;
+  if (sock != INVALID_SOCKET) ::listen(sock, limits_.threads);
 }
 
 bool HttpConnections::track(socket_t sock) {

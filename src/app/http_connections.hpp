@@ -10,6 +10,7 @@
 // be called from any thread and ends every open connection at once.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,9 @@ class HttpConnections : public httplib::Server {
   explicit HttpConnections(ConnectionLimits limits);
   // Shuts down every open connection (after httplib's stop()).
   void stop_connections();
+  // Lets as many new connections wait to be accepted as there are threads to
+  // serve them; call once after a successful bind, before serving.
+  void widen_listen_queue();
 
  private:
   bool process_and_close_socket(socket_t sock) override;
@@ -39,6 +43,7 @@ class HttpConnections : public httplib::Server {
   void untrack(socket_t sock);
 
   const ConnectionLimits limits_;
+  std::atomic<socket_t> listen_socket_{INVALID_SOCKET};  // set while binding
   std::mutex open_mutex_;  // guards open_ and stopped_
   std::set<socket_t> open_;
   bool stopped_ = false;

@@ -238,6 +238,7 @@ LoopbackServer::~LoopbackServer() { stop(); }
 int LoopbackServer::bind(int port) {
   if (port == 0) impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
   else impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (impl_->port > 0) impl_->server.widen_listen_queue();
   return impl_->port;
 }
 
