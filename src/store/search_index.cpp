@@ -30,43 +30,50 @@ constexpr std::string_view kFormat = "trigram-2";
   "'integer' AND " r ".document_id BETWEEN 0 AND 549755813887)"
 #define QB_PAGE_KEY(r) r ".document_id * 16777216 + " r ".page"
 
+// What an insert and an update trigger both do with the new row. A page whose
+// key does not fit is left out and clears the ready mark, so searches scan.
+#define QB_INDEX_NEW_DOCUMENT                                                                          \
+  "INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, " QB_LIKE_TEXT("NEW.title") \
+  ", " QB_LIKE_TEXT("NEW.notes") ");"
+#define QB_INDEX_NEW_TAG \
+  "INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, " QB_LIKE_TEXT("NEW.name") ");"
+#define QB_INDEX_NEW_PAGE                                                                                 \
+  "INSERT OR REPLACE INTO search_pages (rowid, text) SELECT " QB_PAGE_KEY("NEW") ", " QB_LIKE_TEXT("NEW.text") \
+  " WHERE " QB_PAGE_FITS("NEW") ";\n  DELETE FROM app_meta WHERE key = 'search_index' AND NOT " QB_PAGE_FITS("NEW") ";"
+
 constexpr std::string_view kCreate = R"sql(
 CREATE VIRTUAL TABLE search_documents USING fts5(title, notes, )sql" QB_TRIGRAM R"sql();
 CREATE VIRTUAL TABLE search_tags USING fts5(name, )sql" QB_TRIGRAM R"sql();
 CREATE VIRTUAL TABLE search_pages USING fts5(text, )sql" QB_TRIGRAM R"sql();
 
 CREATE TRIGGER search_documents_insert AFTER INSERT ON documents BEGIN
-  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.title") ", " QB_LIKE_TEXT("NEW.notes") R"sql();
+  )sql" QB_INDEX_NEW_DOCUMENT R"sql(
 END;
 CREATE TRIGGER search_documents_update AFTER UPDATE OF id, title, notes ON documents BEGIN
   DELETE FROM search_documents WHERE rowid = OLD.id;
-  INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.title") ", " QB_LIKE_TEXT("NEW.notes") R"sql();
+  )sql" QB_INDEX_NEW_DOCUMENT R"sql(
 END;
 CREATE TRIGGER search_documents_delete AFTER DELETE ON documents BEGIN
   DELETE FROM search_documents WHERE rowid = OLD.id;
 END;
 
 CREATE TRIGGER search_tags_insert AFTER INSERT ON tags BEGIN
-  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.name") R"sql();
+  )sql" QB_INDEX_NEW_TAG R"sql(
 END;
 CREATE TRIGGER search_tags_update AFTER UPDATE OF id, name ON tags BEGIN
   DELETE FROM search_tags WHERE rowid = OLD.id;
-  INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (NEW.id, )sql" QB_LIKE_TEXT("NEW.name") R"sql();
+  )sql" QB_INDEX_NEW_TAG R"sql(
 END;
 CREATE TRIGGER search_tags_delete AFTER DELETE ON tags BEGIN
   DELETE FROM search_tags WHERE rowid = OLD.id;
 END;
 
 CREATE TRIGGER search_pages_insert AFTER INSERT ON document_text BEGIN
-  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") ", " QB_LIKE_TEXT("NEW.text") R"sql(
-    WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
-  DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
+  )sql" QB_INDEX_NEW_PAGE R"sql(
 END;
 CREATE TRIGGER search_pages_update AFTER UPDATE ON document_text BEGIN
   DELETE FROM search_pages WHERE rowid = )sql" QB_PAGE_KEY("OLD") R"sql( AND )sql" QB_PAGE_FITS("OLD") R"sql(;
-  INSERT OR REPLACE INTO search_pages (rowid, text) SELECT )sql" QB_PAGE_KEY("NEW") ", " QB_LIKE_TEXT("NEW.text") R"sql(
-    WHERE )sql" QB_PAGE_FITS("NEW") R"sql(;
-  DELETE FROM app_meta WHERE key = 'search_index' AND NOT )sql" QB_PAGE_FITS("NEW") R"sql(;
+  )sql" QB_INDEX_NEW_PAGE R"sql(
 END;
 CREATE TRIGGER search_pages_delete AFTER DELETE ON document_text BEGIN
   DELETE FROM search_pages WHERE rowid = )sql" QB_PAGE_KEY("OLD") R"sql( AND )sql" QB_PAGE_FITS("OLD") R"sql(;
