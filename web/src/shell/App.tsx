@@ -30,6 +30,11 @@ export function App() {
 
   const entered = useCallback(() => follow(enterAfterUnlock(undefined, dataDir)), [follow, dataDir]);
   const reread = useCallback(() => follow(readPhase()), [follow]);
+  // The vault is gone: nothing of it may stay on screen while the back end is asked what comes next.
+  const erased = useCallback(() => {
+    setPhase({ name: 'loading' });
+    follow(readPhase());
+  }, [follow]);
 
   // The screen locks first, so a slow or failing back end never leaves the vault showing.
   const lock = useCallback(() => {
@@ -70,7 +75,7 @@ export function App() {
           settings={phase.settings}
           session={phase}
           onLock={lock}
-          onErased={reread}
+          onErased={erased}
           onRestored={lock}
         />
       );
