@@ -31,6 +31,11 @@ struct AppState {
   std::uint32_t failed_attempts = 0;
   std::optional<Clock::time_point> not_before;
   std::shared_ptr<const RatesPack> rates_pack;
+  // Bumped, under `mutex`, whenever the vault's files are replaced, erased or
+  // re-keyed. An unlock that read it before deriving its key installs what it
+  // opened only if it is unchanged: otherwise its connection points at a file
+  // that is gone or at a key that no longer fits.
+  std::uint64_t vault_generation = 0;
 
   bool unlocked() const { return connection.has_value(); }
   // Drops the connection, the file key and the rate pack; keeps the vault

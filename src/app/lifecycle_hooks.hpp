@@ -6,6 +6,7 @@
 // command runs and only read afterwards: they need no lock of their own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ struct OpeningVault {
   Db& db;
   const std::filesystem::path& dir;
   bool fresh;                                   // made by setup just now, not unlocked
+  std::uint64_t generation;                     // AppState::vault_generation when the unlock began
   std::shared_ptr<const RatesPack> rates_pack;  // installed with the vault
 };
 

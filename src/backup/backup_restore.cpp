@@ -63,6 +63,7 @@ Result<Json> restore_backup(Services& svc, const fs::path& archive_path) {
   if (restore_switch_pending(dir)) {
     std::lock_guard lock(svc.state.mutex);
     lock_vault_locked(svc);
+    ++svc.state.vault_generation;
     QB_TRY(finish_or_undo_restore(dir, config));
   }
   // The archive is read without the state lock: the vault stays open and
@@ -71,6 +72,7 @@ Result<Json> restore_backup(Services& svc, const fs::path& archive_path) {
 
   std::lock_guard lock(svc.state.mutex);
   lock_vault_locked(svc);
+  ++svc.state.vault_generation;
   QB_ASSIGN(auto aside, switch_to_staged(dir, config));
   svc.state.vault_dir = dir;
   return aside ? Json(aside->string()) : Json(nullptr);

@@ -102,6 +102,7 @@ Result<EraseReport> erase_everything(Services& svc, const std::vector<std::strin
   {
     std::lock_guard lock(svc.state.mutex);
     lock_vault_locked(svc);
+    ++svc.state.vault_generation;
     svc.state.vault_dir.reset();
   }
 

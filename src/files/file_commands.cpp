@@ -185,7 +185,7 @@ void register_file_commands(Dispatcher& d) {
   // Files an import or a sync killed half-way left behind, before anything
   // else can write to the store; a new vault has none.
   svc.hooks.after_unlock.push_back([&svc](OpeningVault& v) -> Status {
-    if (!v.fresh) (void)remove_orphan_stored_files(svc.state, v.db, v.dir);
+    if (!v.fresh) (void)remove_orphan_stored_files(svc.state, v.db, v.dir, v.generation);
     return {};
   });
   svc.hooks.reencrypt_stored_files.push_back(reencrypt_stored_files);

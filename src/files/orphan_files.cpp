@@ -43,9 +43,10 @@ bool is_stored_file_name(std::string_view name) {
   return true;
 }
 
-Result<int> remove_orphan_stored_files(AppState& state, Db& db, const fs::path& dir) {
+Result<int> remove_orphan_stored_files(AppState& state, Db& db, const fs::path& dir, std::uint64_t generation) {
   std::lock_guard lock(state.mutex);
   if (state.unlocked()) return 0;  // already open: an import may be writing its file right now
+  if (state.vault_generation != generation) return 0;  // restored since: `db` is the file it replaced
   QB_ASSIGN(auto keep, referenced_names(db));
   const fs::path blobs = dir / "blobs";
   std::error_code ec;

@@ -20,9 +20,12 @@ bool is_stored_file_name(std::string_view name);
 
 // Removes the regular files of <dir>/blobs named like stored files that no
 // row of `db` (the vault just opened from <dir>) refers to. Takes
-// AppState::mutex and does nothing unless the state is still locked: then
-// no import, sync, restore or password change can be at work in `blobs`.
+// AppState::mutex and does nothing unless the state is still locked and the
+// vault's files are unchanged since `generation` (AppState::vault_generation
+// when the unlock began): then no import, sync, restore or password change
+// can be at work in `blobs`, and `db` is the vault that is there.
 // Nothing is removed when the rows cannot be read. Returns how many went.
-Result<int> remove_orphan_stored_files(AppState& state, Db& db, const std::filesystem::path& dir);
+Result<int> remove_orphan_stored_files(AppState& state, Db& db, const std::filesystem::path& dir,
+                                       std::uint64_t generation);
 
 }  // namespace qb

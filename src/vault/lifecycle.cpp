@@ -26,10 +26,21 @@ AppError wrong_password(std::uint64_t delay) {
   return e;
 }
 
-// Puts a freshly opened vault into the state in one locked step.
-void install(Services& svc, Db&& db, SecureBytes&& file_key, const fs::path& dir,
-             std::shared_ptr<const RatesPack> rates) {
+AppError replaced_while_unlocking() {
+  return {ErrorKind::Locked, "The vault was replaced while it was being unlocked. Unlock it again.", {}};
+}
+
+bool replaced_since(Services& svc, std::uint64_t generation) {
   std::lock_guard lock(svc.state.mutex);
+  return svc.state.vault_generation != generation;
+}
+
+// Puts a freshly opened vault into the state in one locked step, unless the
+// vault's files changed since `generation` was read.
+Status install(Services& svc, Db&& db, SecureBytes&& file_key, const fs::path& dir,
+               std::shared_ptr<const RatesPack> rates, std::uint64_t generation) {
+  std::lock_guard lock(svc.state.mutex);
+  if (generation != svc.state.vault_generation) return replaced_while_unlocking();
   svc.state.connection.reset();
   svc.state.connection.emplace(std::move(db));
   svc.state.file_key.clear();
@@ -37,6 +48,7 @@ void install(Services& svc, Db&& db, SecureBytes&& file_key, const fs::path& dir
   svc.state.rates_pack = std::move(rates);
   svc.state.vault_dir = dir;
   reset_throttle(svc.state);
+  return {};
 }
 
 // The other modules' steps for a vault that has just opened (housekeeping,
@@ -98,19 +110,27 @@ Status setup_vault(Services& svc, const SecureBytes& password, std::optional<std
   QB_TRY(bootstrap(db));
   QB_TRY(migrate(db));
   QB_TRY(write_location(config, dir));
-  OpeningVault opening{db, dir, /*fresh=*/true, nullptr};
+  std::uint64_t generation;
+  {
+    std::lock_guard lock(svc.state.mutex);
+    generation = svc.state.vault_generation;
+  }
+  OpeningVault opening{db, dir, /*fresh=*/true, generation, nullptr};
   QB_TRY(run_after_unlock(svc, opening));
-  install(svc, std::move(db), std::move(key.file_key), dir, std::move(opening.rates_pack));
-  return {};  // `key` zeroes the database key as it goes out of scope
+  return install(svc, std::move(db), std::move(key.file_key), dir, std::move(opening.rates_pack),
+                 generation);  // `key` zeroes the database key as it goes out of scope
 }
 
 Result<OpenedVault> verify_and_open(Services& svc, const fs::path& config, const SecureBytes& password) {
-  QB_ASSIGN(std::optional<fs::path> dir, read_location(config));
-  if (!dir || !vault_exists(*dir)) return AppError::not_initialized();
+  std::uint64_t generation;
   {
     std::lock_guard lock(svc.state.mutex);
     if (auto refusal = throttle_refusal(svc.state, svc.clock.now())) return *refusal;
+    generation = svc.state.vault_generation;
   }
+  // Read after the generation: a restore that moves the vault afterwards is caught at install.
+  QB_ASSIGN(std::optional<fs::path> dir, read_location(config));
+  if (!dir || !vault_exists(*dir)) return AppError::not_initialized();
   QB_ASSIGN(VaultMeta meta, read_vault_meta(*dir));
   QB_ASSIGN(KdfParams params, check_kdf(meta));
   QB_ASSIGN(std::vector<std::uint8_t> salt, from_hex(meta.salt_hex));
@@ -123,12 +143,12 @@ Result<OpenedVault> verify_and_open(Services& svc, const fs::path& config, const
     if (kind != ErrorKind::WrongPassword && kind != ErrorKind::Database) return std::move(opened).error();
     // A password change interrupted after the re-key opens with its new password.
     QB_ASSIGN(auto resumed, resume_password_change(*dir, as_text(password), /*opened=*/false));
-    if (resumed) return OpenedVault{std::move(resumed->db), std::move(resumed->key), *dir};
+    if (resumed) return OpenedVault{std::move(resumed->db), std::move(resumed->key), *dir, generation};
     std::lock_guard lock(svc.state.mutex);
     return wrong_password(count_failed_attempt(svc.state, svc.clock.now()));
   }
   QB_TRY(resume_password_change(*dir, as_text(password), /*opened=*/true));
-  return OpenedVault{std::move(opened).value(), std::move(key), *dir};
+  return OpenedVault{std::move(opened).value(), std::move(key), *dir, generation};
 }
 
 Status unlock_vault(Services& svc, const SecureBytes& password) {
@@ -138,11 +158,13 @@ Status unlock_vault(Services& svc, const SecureBytes& password) {
 }
 
 Status finish_unlock(Services& svc, OpenedVault&& opened) {
+  // Checked again at install; this spares the housekeeping a file that is gone.
+  if (replaced_since(svc, opened.generation)) return replaced_while_unlocking();
   QB_TRY(migrate(opened.db));  // on failure `opened` closes the connection
-  OpeningVault opening{opened.db, opened.dir, /*fresh=*/false, nullptr};
+  OpeningVault opening{opened.db, opened.dir, /*fresh=*/false, opened.generation, nullptr};
   QB_TRY(run_after_unlock(svc, opening));
-  install(svc, std::move(opened.db), std::move(opened.key.file_key), opened.dir, std::move(opening.rates_pack));
-  return {};
+  return install(svc, std::move(opened.db), std::move(opened.key.file_key), opened.dir,
+                 std::move(opening.rates_pack), opened.generation);
 }
 
 void lock_vault_locked(Services& svc) {

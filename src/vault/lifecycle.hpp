@@ -29,6 +29,7 @@ struct OpenedVault {
   Db db;
   DerivedKey key;
   std::filesystem::path dir;
+  std::uint64_t generation = 0;  // AppState::vault_generation when the unlock began
 };
 Result<OpenedVault> verify_and_open(Services& svc, const std::filesystem::path& config,
                                     const SecureBytes& password);

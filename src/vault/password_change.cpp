@@ -93,6 +93,7 @@ Result<std::string> change_master_password(Services& svc, const SecureBytes& cur
     return AppError{ErrorKind::WrongPassword, "Incorrect master password.", {}};
   if (!state.connection) return AppError::locked();
   Db& db = *state.connection;
+  ++state.vault_generation;  // from here the files may be re-encrypted under an unlock still holding the old key
 
   QB_TRY(db.exec("PRAGMA wal_checkpoint(TRUNCATE);"));
   const fs::path safety = dir / ("pre-password-change-" + file_safe_timestamp(utc_timestamp_now()) + ".corvane");

@@ -10,6 +10,7 @@
 #include "store/db.hpp"
 #include "store/meta.hpp"
 #include "support/test_app.hpp"
+#include "vault/lifecycle.hpp"
 #include "vault/open_vault.hpp"
 #include "vault/vault_meta.hpp"
 
@@ -198,6 +199,52 @@ TEST_F(Lifecycle, NewerSchemaRefusesToUnlockAndKeepsNoConnection) {
   EXPECT_NE(e.message.find("newer version"), std::string::npos);
   EXPECT_FALSE(app.svc.state.unlocked());
 }
+
+// The remembered sign-in derives its key on a worker; a restore can finish
+// meanwhile. What the worker opened is then the replaced file, and must
+// neither be installed nor used to sweep the stored files.
+class LateUnlock : public Lifecycle {
+ protected:
+  Result<OpenedVault> open_in_background(const char* password) {
+    const std::string text = password;
+    const SecureBytes secret(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return verify_and_open(app.svc, config_dir().value(), secret);
+  }
+  std::int64_t import_letter() {
+    const fs::path scan = app.home() / "scan.pdf";
+    std::ofstream(scan) << "the scanned letter";
+    return app.ok("import_document", {{"srcPath", scan.string()},
+                                      {"new", {{"title", "Letter"}, {"category", "VA Medical Records"}}}})["id"];
+  }
+  void expect_refused(Result<OpenedVault> opened) {
+    ASSERT_TRUE(opened.ok());
+    Status late = finish_unlock(app.svc, std::move(opened).value());
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().kind, ErrorKind::Locked);
+    EXPECT_EQ(late.error().message, "The vault was replaced while it was being unlocked. Unlock it again.");
+  }
+};
+
+TEST_F(LateUnlock, ARestoreThatOvertakesItKeepsTheRestoredVaultAndItsFiles) {
+  app.ok("setup", {{"password", kPassword}});
+  const std::int64_t id = import_letter();
+  const fs::path archive = app.home() / "with-letter.quillbrook";
+  app.ok("create_backup", {{"destPath", archive.string()}});
+  app.ok("delete_document", {{"id", id}});
+  app.ok("lock");
+
+  auto opened = open_in_background(kPassword);  // the vault without the letter
+  app.ok("restore_backup", {{"archivePath", archive.string()}});
+  expect_refused(std::move(opened));
+  EXPECT_EQ(app.ok("app_status")["unlocked"], false);
+
+  app.ok("unlock", {{"password", kPassword}});
+  Reply blob = app.call("read_document_blob", {{"id", id}});
+  auto* bytes = std::get_if<Binary>(&blob);
+  ASSERT_NE(bytes, nullptr) << test::describe(blob);
+  EXPECT_EQ(std::string(bytes->bytes.begin(), bytes->bytes.end()), "the scanned letter");
+}
+
 
 }  // namespace
 }  // namespace qb
