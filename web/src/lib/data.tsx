@@ -32,7 +32,14 @@
 // Reads that do not follow record changes (a document's file bytes, the app
 // version) pass `{ followChanges: false }` so an unrelated edit does not
 // reload them. The cache lives as long as the main frame: locking drops it.
-import { QueryClient, QueryClientProvider, useMutation, useQuery, type UseQueryResult } from '@tanstack/react-query';
+import {
+  QueryClient,
+  QueryClientProvider,
+  useMutation,
+  useQuery,
+  useQueryClient,
+  type UseQueryResult,
+} from '@tanstack/react-query';
 import { createContext, useCallback, useContext, type ReactNode } from 'react';
 import { CommandError, toCommandError } from './bridge';
 import { call, type CommandArgs, type CommandName, type CommandResult } from './commands';
@@ -98,6 +105,12 @@ export interface CommandOptions {
   enabled?: boolean;
   /** False: this read does not reload when records change. */
   followChanges?: boolean;
+  /**
+   * An answer to the same read at most this old is shown as it is, not asked
+   * again (records changing still reloads it). For reads that another part of
+   * the screen has often just made (see useCommandReader).
+   */
+  reuseMs?: number;
 }
 
 export type CommandQuery<K extends CommandName> = UseQueryResult<CommandResult<K>, CommandError>;
@@ -106,13 +119,37 @@ export type CommandQuery<K extends CommandName> = UseQueryResult<CommandResult<K
 export function useCommand<K extends CommandName>(
   name: K,
   args: CommandArgs<K>,
-  { enabled = true, followChanges = true }: CommandOptions = {},
+  { enabled = true, followChanges = true, reuseMs = 0 }: CommandOptions = {},
 ): CommandQuery<K> {
   return useQuery<CommandResult<K>, CommandError>({
     queryKey: [followChanges ? FOLLOWING : FIXED, name, args],
     queryFn: () => callWith(name, args).catch(rethrow),
     enabled,
+    staleTime: reuseMs,
   });
+}
+
+export type CommandReader = <K extends CommandName>(name: K, args: CommandArgs<K>) => Promise<CommandResult<K>>;
+
+/**
+ * Reads vault data once, through the same cache as useCommand, for an answer
+ * that is handled by hand (a search field's): the same read already on its
+ * way is joined rather than sent twice, an answer at most `reuseMs` old is
+ * taken as it is, and the answer stays `reuseMs` for a useCommand that asks
+ * the same next. Arguments must be written as that useCommand writes them.
+ */
+export function useCommandReader(reuseMs: number): CommandReader {
+  const client = useQueryClient();
+  return useCallback(
+    <K extends CommandName>(name: K, args: CommandArgs<K>) =>
+      client.fetchQuery<CommandResult<K>, CommandError>({
+        queryKey: [FOLLOWING, name, args],
+        queryFn: () => callWith(name, args).catch(rethrow),
+        staleTime: reuseMs,
+        gcTime: reuseMs,
+      }),
+    [client, reuseMs],
+  );
 }
 
 // `call` leaves the argument object out for commands without arguments; here

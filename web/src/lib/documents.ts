@@ -1,6 +1,7 @@
 // The document search shared by the header field and the command palette.
 import { useEffect, useRef, useState } from 'react';
 import { call } from './commands';
+import { useCommandReader } from './data';
 import { formatDate } from './dates';
 import type { DocumentFilter, DocumentRecord } from './records';
 
@@ -10,13 +11,19 @@ export type { DocumentFilter };
 export const SEARCH_PAUSE_MS = 180;
 export const HEADER_HITS = 8;
 export const PALETTE_HITS = 6;
-
-export const listDocuments = (filter: DocumentFilter): Promise<DocumentRecord[]> =>
-  call('list_documents', { filter });
+/**
+ * The header's answer is the document list's too (same text, same order): the
+ * list takes an answer this fresh as it is, and a search joins one on its way.
+ */
+export const SEARCH_REUSE_MS = 2000;
 
 /** Newest first, as the header search lists them; every match when no limit is given. */
-export const searchDocuments = (text: string, limit?: number): Promise<DocumentRecord[]> =>
-  listDocuments({ search: text.trim(), sort: 'addedAt', descending: true, ...(limit !== undefined ? { limit } : {}) });
+export const searchFilter = (text: string, limit?: number): DocumentFilter => ({
+  search: text.trim(),
+  sort: 'addedAt',
+  descending: true,
+  ...(limit !== undefined ? { limit } : {}),
+});
 
 export const documentCount = (): Promise<number> => call('document_count');
 
@@ -47,6 +54,7 @@ export function useDocumentSearch(text: string, limit?: number, version = 0): Do
   const query = text.trim();
   const [state, setState] = useState<DocumentSearch>(EMPTY);
   const lastQuery = useRef('');
+  const read = useCommandReader(SEARCH_REUSE_MS);
 
   useEffect(() => {
     const typed = query !== lastQuery.current;
@@ -58,7 +66,7 @@ export function useDocumentSearch(text: string, limit?: number, version = 0): Do
     let current = true;
     if (typed) setState((previous) => ({ ...previous, pending: true, failure: null }));
     const timer = window.setTimeout(() => {
-      searchDocuments(query, limit).then(
+      read('list_documents', { filter: searchFilter(query, limit) }).then(
         (found) => current && setState({ searched: query, found, pending: false, failure: null }),
         (failure: unknown) => current && setState({ searched: query, found: [], pending: false, failure }),
       );
@@ -67,7 +75,7 @@ export function useDocumentSearch(text: string, limit?: number, version = 0): Do
       current = false;
       window.clearTimeout(timer);
     };
-  }, [query, limit, version]);
+  }, [query, limit, version, read]);
 
   return state;
 }

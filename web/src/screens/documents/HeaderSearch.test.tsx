@@ -1,12 +1,17 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
+import { createDataClient, DataProvider } from '../../lib/data';
 import { FrameContext, type Frame } from '../../shell/frame';
 import { HeaderSearch } from './HeaderSearch';
+import { useDocumentList } from './useDocumentList';
 
 const backEnd = vi.hoisted(() => ({ searches: [] as string[] }));
 vi.mock('../../lib/commands', () => ({
-  call: async (_name: string, args: { filter: { search: string } }) => {
+  call: async (name: string, args: { filter: { search?: string } }) => {
+    if (name === 'document_count') return 0;
+    if (name !== 'list_documents') return [];
+    if (args.filter.search === undefined) return [];
     backEnd.searches.push(args.filter.search);
     const count = args.filter.search === 'many' ? 10 : 2;
     return Array.from({ length: count }, (_, index) => ({
@@ -23,19 +28,32 @@ afterEach(() => {
   backEnd.searches = [];
 });
 
-function renderSearch() {
+function DocumentCount() {
+  const { documents } = useDocumentList(null, null, { column: 'addedAt', descending: true });
+  return <p data-testid="listed">{documents === null ? 'loading' : `${documents.length} listed`}</p>;
+}
+
+function renderSearch({ withList = false } = {}) {
   const openDocument = vi.fn();
+  const client = createDataClient();
   const tree = (refresh: number) => (
-    <FrameContext.Provider value={{ openDocument, refresh } as unknown as Frame}>
-      <HeaderSearch />
-      <button type="button">elsewhere</button>
-    </FrameContext.Provider>
+    <DataProvider client={client}>
+      <FrameContext.Provider value={{ openDocument, refresh } as unknown as Frame}>
+        <HeaderSearch />
+        {withList && <DocumentCount />}
+        <button type="button">elsewhere</button>
+      </FrameContext.Provider>
+    </DataProvider>
   );
   const { rerender } = render(tree(0));
   return {
     openDocument,
     field: screen.getByRole('combobox', { name: 'Search documents' }),
-    recordsChanged: (refresh: number) => rerender(tree(refresh)),
+    // As the main frame does it: the cache learns of the change with the count.
+    recordsChanged: (refresh: number) => {
+      void client.invalidateQueries();
+      rerender(tree(refresh));
+    },
   };
 }
 
@@ -79,4 +97,16 @@ it('searches the same text again, without "Searching…", when records change', 
   expect(screen.queryByRole('status')).toBeNull();
   expect(screen.getAllByRole('option')).toHaveLength(2);
   await waitFor(() => expect(backEnd.searches).toEqual(['knee', 'knee']));
+});
+
+it('gives the document list its answer, so the list does not search again', async () => {
+  const { field, recordsChanged } = renderSearch({ withList: true });
+  fireEvent.change(field, { target: { value: 'many' } });
+  await waitFor(() => expect(screen.getByTestId('listed').textContent).toBe('10 listed'));
+  expect(backEnd.searches).toEqual(['many']);
+  // After a change both ask again at once: still one search.
+  recordsChanged(1);
+  await waitFor(() => expect(backEnd.searches).toEqual(['many', 'many']));
+  await new Promise((done) => setTimeout(done, 400));
+  expect(backEnd.searches).toEqual(['many', 'many']);
 });

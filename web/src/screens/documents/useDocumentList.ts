@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import { useCommand } from '../../lib/data';
+import { SEARCH_REUSE_MS } from '../../lib/documents';
 import { useSearchedText } from '../../lib/headerSearch';
 import type { SortState } from '../../lib/documentList';
 import type { Document } from '../../lib/records';
@@ -20,15 +21,19 @@ export interface DocumentListData {
  */
 export function useDocumentList(category: string | null, tag: string | null, sort: SortState): DocumentListData {
   const search = useSearchedText();
-  const list = useCommand('list_documents', {
-    filter: {
-      ...(category !== null ? { category } : {}),
-      ...(tag !== null ? { tag } : {}),
-      ...(search !== '' ? { search } : {}),
-      sort: sort.column,
-      descending: sort.descending,
+  const list = useCommand(
+    'list_documents',
+    {
+      filter: {
+        ...(category !== null ? { category } : {}),
+        ...(tag !== null ? { tag } : {}),
+        ...(search !== '' ? { search } : {}),
+        sort: sort.column,
+        descending: sort.descending,
+      },
     },
-  });
+    { reuseMs: SEARCH_REUSE_MS },
+  );
   const categories = useCommand('category_counts', {});
   const tags = useCommand('list_tags', {});
   const total = useCommand('document_count', {});
