@@ -83,11 +83,15 @@ long long FileHandle::size() const {
   return static_cast<long long>(st.st_size);
 }
 
+bool FileHandle::sync() const {
+  return ::fsync(fd_) == 0;
+}
+
 std::string errno_text(int err) { return std::generic_category().message(err); }
 
 void sync_folder(const std::filesystem::path& folder) {
   FileHandle dir = FileHandle::open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
-  if (dir.valid()) ::fsync(dir.fd());
+  if (dir.valid()) (void)dir.sync();
 }
 
 }  // namespace qb

@@ -41,6 +41,8 @@ class FileHandle {
   bool write_all(std::span<const std::uint8_t> data) const;
   // The file's size from fstat, or -1 with errno set.
   long long size() const;
+  // fsync(2): the written data is on disk; false with errno set on failure.
+  bool sync() const;
 
  private:
   int fd_ = -1;

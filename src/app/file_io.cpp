@@ -34,7 +34,7 @@ Status write_file_atomic(const std::filesystem::path& target, std::string_view t
   // fsync before rename: otherwise a crash can leave the new name pointing at
   // an empty file, which would be worse than the old content.
   const bool written =
-      out.write_all({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) && ::fsync(out.fd()) == 0;
+      out.write_all({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) && out.sync();
   const int write_errno = errno;
   const int close_errno = out.close();
   if (!written || close_errno != 0) {

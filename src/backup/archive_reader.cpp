@@ -83,7 +83,7 @@ Status ArchiveReader::copy_data(const ArchiveEntry& entry, const std::filesystem
     if (!out.write_all(std::span(buf.data(), static_cast<std::size_t>(got)))) return AppError::io(errno_text(errno));
     done += static_cast<std::uint64_t>(got);
   }
-  if (::fsync(out.fd()) != 0) return AppError::io(errno_text(errno));
+  if (!out.sync()) return AppError::io(errno_text(errno));
   if (const int err = out.close(); err != 0) return AppError::io(errno_text(err));
   return {};
 }

@@ -98,7 +98,7 @@ Status write_backup_archive(const fs::path& vault_dir, const fs::path& dest) {
     if (!out.write_all(head)) return os_error(errno);
     std::vector<std::uint8_t> buf(kCopyChunk);
     for (const Source& src : sources) QB_TRY(write_entry(out, src, buf));
-    if (::fsync(out.fd()) != 0) return os_error(errno);
+    if (!out.sync()) return os_error(errno);
     if (const int err = out.close(); err != 0) return os_error(err);
     if (::rename(tmp.c_str(), dest.c_str()) != 0) return os_error(errno);
     return {};

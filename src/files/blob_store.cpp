@@ -96,7 +96,7 @@ Result<std::uint64_t> encrypt_into(const fs::path& target, const SecureBytes& ke
   if (!out.write_all(tag)) return fail(AppError::io(errno_text(errno)));
   // The database row that points at this file is committed next; the bytes
   // must be on disk before it, or a crash could leave a row with no content.
-  if (::fsync(out.fd()) != 0) return fail(AppError::io(errno_text(errno)));
+  if (!out.sync()) return fail(AppError::io(errno_text(errno)));
   if (const int err = out.close(); err != 0) {
     discard(target);
     return AppError::io(errno_text(err));
@@ -280,7 +280,7 @@ Status decrypt_blob_to_file(const fs::path& dir, std::string_view stored, const 
     if (!out.write_all(chunk)) return io_error(write_error_prefix, errno);
     return {};
   });
-  if (s.ok() && ::fsync(out.fd()) != 0) s = io_error(write_error_prefix, errno);
+  if (s.ok() && !out.sync()) s = io_error(write_error_prefix, errno);
   const int close_err = out.close();
   if (s.ok() && close_err != 0) s = io_error(write_error_prefix, close_err);
   if (s.ok() && ::rename(tmp.c_str(), dest.c_str()) != 0) s = io_error(write_error_prefix, errno);

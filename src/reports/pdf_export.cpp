@@ -38,7 +38,7 @@ AppError from_failure(const PrintFailure& f) {
 // final name, so a crash cannot leave that name on an empty file.
 bool sync_file(const fs::path& p) {
   const FileHandle file = FileHandle::open(p, O_RDONLY);
-  return file.valid() && ::fsync(file.fd()) == 0;
+  return file.valid() && file.sync();
 }
 
 }  // namespace

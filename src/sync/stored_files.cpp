@@ -88,7 +88,7 @@ Status write_stored_file(const fs::path& data_dir, std::string_view rel, const S
   const fs::path temp = part_path(target);
   FileHandle file = FileHandle::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   if (!file.valid()) return fail("io:", errno_text(errno));
-  if (!file.write_all(out) || ::fsync(file.fd()) != 0) {
+  if (!file.write_all(out) || !file.sync()) {
     const int err = errno;
     ::unlink(temp.c_str());
     return fail("io:", errno_text(err));
