@@ -11,5 +11,6 @@ export { SelectField } from './SelectField';
 export { SidePanel } from './SidePanel';
 export { StrengthMeter } from './StrengthMeter';
 export { TextAreaField } from './TextAreaField';
+export { VirtualSlots } from './VirtualSlots';
 export { SeverityTrendChart } from './charts/SeverityTrendChart';
 export { Loaded, type LoadedProps } from './Loaded';

@@ -1,7 +1,7 @@
-import { useVirtualizer } from '@tanstack/react-virtual';
-import { useMemo, useRef } from 'react';
+import { useMemo } from 'react';
 import { formatDate } from '../../lib/dates';
 import { KIND_LABELS, byYear, type TimelineItem } from '../../lib/timeline';
+import { VirtualSlots } from '../../ui';
 
 type Line = { kind: 'year'; key: string; year: string } | { kind: 'item'; key: string; item: TimelineItem };
 
@@ -16,7 +16,6 @@ interface TimelineListProps {
  * in the page; the rest are stood in for by the scroller's height.
  */
 export function TimelineList({ items, onOpen }: TimelineListProps) {
-  const scroller = useRef<HTMLDivElement>(null);
   const lines = useMemo<Line[]>(
     () =>
       byYear(items).flatMap((group) => [
@@ -25,38 +24,27 @@ export function TimelineList({ items, onOpen }: TimelineListProps) {
       ]),
     [items],
   );
-  const rows = useVirtualizer({
-    count: lines.length,
-    getScrollElement: () => scroller.current,
-    estimateSize: (index) => (lines[index]!.kind === 'year' ? 48 : 64),
-    overscan: 8,
-    getItemKey: (index) => lines[index]!.key,
-  });
-
   return (
-    <div ref={scroller} className="timeline__scroller" data-testid="timeline-scroller">
-      <div role="list" className="timeline__body" style={{ height: rows.getTotalSize() }}>
-        {rows.getVirtualItems().map((slot) => {
-          const line = lines[slot.index]!;
-          return (
-            <div
-              key={slot.key}
-              role="listitem"
-              data-index={slot.index}
-              ref={rows.measureElement}
-              className={line.kind === 'year' ? 'timeline__slot timeline__year' : 'timeline__slot timeline__line'}
-              style={{ transform: `translateY(${slot.start}px)` }}
-            >
-              {line.kind === 'year' ? (
-                <h3>{line.year}</h3>
-              ) : (
-                <TimelineRow item={line.item} onOpen={line.item.kind === 'deadline' ? null : () => onOpen(line.item)} />
-              )}
-            </div>
-          );
-        })}
-      </div>
-    </div>
+    <VirtualSlots
+      count={lines.length}
+      estimateSize={(index) => (lines[index]!.kind === 'year' ? 48 : 64)}
+      itemKey={(index) => lines[index]!.key}
+      scrollerClassName="timeline__scroller"
+      scrollerTestId="timeline-scroller"
+      bodyRole="list"
+      bodyClassName="timeline__body"
+      slotRole="listitem"
+      slotClassName={(index) => (lines[index]!.kind === 'year' ? 'timeline__slot timeline__year' : 'timeline__slot timeline__line')}
+    >
+      {(index) => {
+        const line = lines[index]!;
+        return line.kind === 'year' ? (
+          <h3>{line.year}</h3>
+        ) : (
+          <TimelineRow item={line.item} onOpen={line.item.kind === 'deadline' ? null : () => onOpen(line.item)} />
+        );
+      }}
+    </VirtualSlots>
   );
 }
 

@@ -1,7 +1,7 @@
-import { useVirtualizer } from '@tanstack/react-virtual';
-import { useRef, type MouseEvent } from 'react';
+import type { MouseEvent } from 'react';
 import { sortMark, type SortColumn, type SortState } from '../../lib/documentList';
 import type { DocumentRecord } from '../../lib/records';
+import { VirtualSlots } from '../../ui';
 import { DocumentRow } from './DocumentRow';
 
 interface DocumentTableProps {
@@ -26,15 +26,6 @@ const SORTABLE: { column: SortColumn; label: string }[] = [
  * page, so ten thousand documents scroll as smoothly as ten.
  */
 export function DocumentTable({ documents, selected, featured, sort, onSort, onRowClick, onCheck, onFeature }: DocumentTableProps) {
-  const scroller = useRef<HTMLDivElement>(null);
-  const rows = useVirtualizer({
-    count: documents.length,
-    getScrollElement: () => scroller.current,
-    estimateSize: () => 56,
-    overscan: 8,
-    getItemKey: (index) => documents[index]!.id,
-  });
-
   const heading = (column: SortColumn) => {
     const item = SORTABLE.find((entry) => entry.column === column)!;
     const mark = sortMark(sort, column);
@@ -64,33 +55,32 @@ export function DocumentTable({ documents, selected, featured, sort, onSort, onR
           {heading('addedAt')}
         </div>
       </div>
-      <div ref={scroller} className="doc-scroller" data-testid="document-scroller">
-        <div role="rowgroup" className="doc-body" style={{ height: rows.getTotalSize() }}>
-          {rows.getVirtualItems().map((item) => {
-            const document = documents[item.index]!;
-            return (
-              <div
-                key={item.key}
-                data-index={item.index}
-                ref={rows.measureElement}
-                role="none"
-                className="doc-row-slot"
-                style={{ transform: `translateY(${item.start}px)` }}
-              >
-                <DocumentRow
-                  document={document}
-                  rowIndex={item.index + 2}
-                  selected={selected.has(document.id)}
-                  featured={featured.has(document.id)}
-                  onRowClick={onRowClick}
-                  onCheck={onCheck}
-                  onFeature={onFeature}
-                />
-              </div>
-            );
-          })}
-        </div>
-      </div>
+      <VirtualSlots
+        count={documents.length}
+        estimateSize={() => 56}
+        itemKey={(index) => documents[index]!.id}
+        scrollerClassName="doc-scroller"
+        scrollerTestId="document-scroller"
+        bodyRole="rowgroup"
+        bodyClassName="doc-body"
+        slotRole="none"
+        slotClassName={() => 'doc-row-slot'}
+      >
+        {(index) => {
+          const document = documents[index]!;
+          return (
+            <DocumentRow
+              document={document}
+              rowIndex={index + 2}
+              selected={selected.has(document.id)}
+              featured={featured.has(document.id)}
+              onRowClick={onRowClick}
+              onCheck={onCheck}
+              onFeature={onFeature}
+            />
+          );
+        }}
+      </VirtualSlots>
     </div>
   );
 }
