@@ -71,10 +71,29 @@ describe('documents', () => {
     assert.equal(await mri.locator('.doc-cell-category').textContent(), 'VA Medical Records +1');
     assert.equal(await mri.locator('.doc-cell-category').getAttribute('title'), 'VA Medical Records, Financial');
 
+    const scope = page.getByTestId('document-scope');
+    const everything = page.getByRole('button', { name: /^All documents/ });
+    assert.equal(await everything.textContent(), 'All documents5');
+    assert.equal(await everything.getAttribute('aria-pressed'), 'true');
+    assert.equal(await scope.textContent(), 'All documents');
+    assert.equal(await page.getByRole('button', { name: 'Clear' }).count(), 0, 'nothing to clear yet');
+
     await tags.getByRole('button', { name: /knee/ }).click();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 2);
     assert.deepEqual((await titles(page)).sort(), ['Buddy letter', 'Knee MRI report']);
+    assert.equal(await scope.textContent(), 'All documents · #knee');
+    await categories.getByRole('button', { name: /VA Medical Records/ }).click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 1);
+    assert.equal(await scope.textContent(), 'VA Medical Records · #knee');
+    assert.equal(await everything.getAttribute('aria-pressed'), 'false');
+    await screenshot(page, 'documents-filtered');
     await page.getByRole('button', { name: 'Clear' }).click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 5);
+    assert.equal(await scope.textContent(), 'All documents');
+    // "All documents" beside the list clears the filters too.
+    await tags.getByRole('button', { name: /knee/ }).click();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 2);
+    await everything.click();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 5);
 
     await page.getByRole('button', { name: /^Title/ }).click();

@@ -90,9 +90,24 @@ export function AllDocumentsCard() {
   const empty = documents !== null && documents.length === 0;
   return (
     <div className="all-documents">
-      <FacetColumns facets={facets} category={category} tag={tag} onCategory={setCategory} onTag={setTag} />
+      <FacetColumns facets={facets} total={total} category={category} tag={tag} onCategory={setCategory} onTag={setTag} />
       <div className="doc-main">
         <div className="doc-top-line">
+          <p className="doc-scope" data-testid="document-scope">
+            {category ?? 'All documents'}
+            {tag !== null && ` · #${tag}`}
+          </p>
+          {(category !== null || tag !== null) && (
+            <Button
+              variant="quiet"
+              onClick={() => {
+                setCategory(null);
+                setTag(null);
+              }}
+            >
+              Clear
+            </Button>
+          )}
           <Button onClick={frame.importFiles}>Import files</Button>
         </div>
         <ErrorBox message={error ?? actionError} />

@@ -1,5 +1,4 @@
 import { CATEGORIES } from '../../lib/categories';
-import { Button } from '../../ui';
 
 export interface Facets {
   categories: Map<string, number>;
@@ -8,18 +7,36 @@ export interface Facets {
 
 interface FacetColumnsProps {
   facets: Facets;
+  /** Documents in the whole vault; null until known. */
+  total: number | null;
   category: string | null;
   tag: string | null;
   onCategory: (category: string | null) => void;
   onTag: (tag: string | null) => void;
 }
 
-/** The categories and tags beside the list, each with its count; choosing one filters the list. */
-export function FacetColumns({ facets, category, tag, onCategory, onTag }: FacetColumnsProps) {
+/**
+ * The whole vault's count, then the categories and tags beside the list, each
+ * with its count; choosing one filters the list, "All documents" clears both.
+ */
+export function FacetColumns({ facets, total, category, tag, onCategory, onTag }: FacetColumnsProps) {
   const categories = CATEGORIES.filter((name) => (facets.categories.get(name) ?? 0) > 0);
   const tags = facets.tags.filter((entry) => entry.count > 0);
+  const unfiltered = category === null && tag === null;
   return (
     <div className="facets">
+      <button
+        type="button"
+        className={`facet-item facet-all${unfiltered ? ' on' : ''}`}
+        aria-pressed={unfiltered}
+        onClick={() => {
+          onCategory(null);
+          onTag(null);
+        }}
+      >
+        <span className="facet-name">All documents</span>
+        <span className="facet-count">{total ?? ''}</span>
+      </button>
       <FacetList
         heading="Categories"
         items={categories.map((name) => ({ name, count: facets.categories.get(name) ?? 0 }))}
@@ -28,17 +45,6 @@ export function FacetColumns({ facets, category, tag, onCategory, onTag }: Facet
         empty="No categories yet."
       />
       <FacetList heading="Tags" items={tags} chosen={tag} onChoose={onTag} empty="No tags yet." />
-      {(category !== null || tag !== null) && (
-        <Button
-          variant="quiet"
-          onClick={() => {
-            onCategory(null);
-            onTag(null);
-          }}
-        >
-          Clear
-        </Button>
-      )}
     </div>
   );
 }
