@@ -12,8 +12,11 @@ describe('journal entry form', () => {
     [{ duration: '0' }, null],
     [{ duration: '1.5' }, null],
     [{ duration: '' }, null],
+    [{ entryDate: '' }, 'Please pick the date of the symptoms.'],
+    [{ entryDate: '2025-03-05' }, "The date of symptoms can't be after today."],
+    [{ entryDate: '2025-03-04', description: '' }, 'Please describe the symptoms.'],
   ])('%j checks to %j', (over, message) => {
-    expect(checkEntry(draft(over))).toBe(message);
+    expect(checkEntry(draft(over), '2025-03-04')).toBe(message);
   });
 
   it('sends trimmed texts, nulls for blanks and the severity only when rated', () => {

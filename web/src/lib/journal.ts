@@ -1,6 +1,6 @@
 // The journal panel's rules: its list heading, the entry form's checks and
 // what it sends, and which entries the symptom tracker already follows.
-import { formatDate, plural } from './dates';
+import { formatDate, parseDateKey, plural, todayKey } from './dates';
 import type { SymptomEntry } from './records';
 
 export const EMPTY_JOURNAL_TEXT =
@@ -35,8 +35,17 @@ export type EntryPayload = Pick<
 
 export const LEGACY_CHOICE = 'legacy';
 
-/** The form's own checks; the first problem, or null when it may be sent. */
-export function checkEntry(draft: EntryDraft): string | null {
+export const DATE_MISSING = 'Please pick the date of the symptoms.';
+export const DATE_AHEAD = "The date of symptoms can't be after today.";
+
+/**
+ * The form's own checks; the first problem, or null when it may be sent. The
+ * date field's own limit is not enforced by the browser (the form sets
+ * noValidate), and a journal entry dated ahead would be a false record.
+ */
+export function checkEntry(draft: EntryDraft, today: string = todayKey()): string | null {
+  if (parseDateKey(draft.entryDate) === null) return DATE_MISSING;
+  if (draft.entryDate > today) return DATE_AHEAD;
   if (draft.description.trim() === '') return 'Please describe the symptoms.';
   if (draft.duration.trim() !== '') {
     const hours = Number(draft.duration);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ratedPoints, severityY, trendCaption, trendCoordinates, trendEmptyText } from './severityTrend';
+import { formatMeanSeverity, ratedPoints, severityY, trendCaption, trendCoordinates, trendEmptyText } from './severityTrend';
 
 const entry = (entryDate: string, severity: number | null, createdAt = '2025-01-01T00:00:00Z') => ({
   entryDate,
@@ -38,6 +38,18 @@ describe('severity trend', () => {
   ])('caption of %j', (severities, caption) => {
     const points = ratedPoints(severities.map((s, i) => entry(`2025-03-0${i + 1}`, s)));
     expect(trendCaption(points)).toBe(caption);
+  });
+
+  it.each([
+    // 87 / 20 = 4.35 exactly, which binary floating point holds as 4.3499…
+    [[...Array<number>(13).fill(4), ...Array<number>(7).fill(5)], '4.4'],
+    [[1, 2], '1.5'],
+    [[1, 1, 2], '1.3'],
+    [[1, 2, 2], '1.7'],
+    [[10, 10], '10.0'],
+    [[], '—'],
+  ])('mean severity of %j is %s', (severities, mean) => {
+    expect(formatMeanSeverity(severities)).toBe(mean);
   });
 
   it('places points by date between x 22 and 472, severity 10 at y 8 and 1 at y 102', () => {

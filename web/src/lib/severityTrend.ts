@@ -36,13 +36,26 @@ export function trendEmptyText(count: number): string | null {
   return null;
 }
 
+/**
+ * The mean of whole-number severities with one decimal, halves rounded up.
+ * Worked in integers: toFixed on the binary quotient turns 87/20 (4.35) into
+ * "4.3", because 4.35 is stored as 4.34999….
+ */
+export function formatMeanSeverity(severities: readonly number[]): string {
+  const count = severities.length;
+  if (count === 0) return '—';
+  const sum = severities.reduce((total, severity) => total + severity, 0);
+  const tenths = Math.floor((20 * sum + count) / (2 * count));
+  return `${Math.floor(tenths / 10)}.${tenths % 10}`;
+}
+
 /** "5 rated entries · avg 4.6/10 · trend ↑ (latest 7/10)". */
 export function trendCaption(points: readonly TrendPoint[]): string {
   const first = points[0]!.severity;
   const last = points[points.length - 1]!.severity;
-  const mean = points.reduce((sum, point) => sum + point.severity, 0) / points.length;
+  const mean = formatMeanSeverity(points.map((point) => point.severity));
   const arrow = last > first ? '↑' : last < first ? '↓' : '→';
-  return `${points.length} rated entries · avg ${mean.toFixed(1)}/10 · trend ${arrow} (latest ${last}/10)`;
+  return `${points.length} rated entries · avg ${mean}/10 · trend ${arrow} (latest ${last}/10)`;
 }
 
 /** Height of a severity in the box: 10 at the top line, 1 at the bottom one. */

@@ -1,5 +1,6 @@
 import { savedRatingInputs } from '../../lib/benefitChoices';
 import { useCommand } from '../../lib/data';
+import { formatDate } from '../../lib/dates';
 import { formatCents } from '../../lib/money';
 import { monthlyPayInput, readPayProfile } from '../../lib/payProfile';
 import { giBillMonthlyCents } from '../../lib/termEstimate';
@@ -27,8 +28,10 @@ export function BenefitsSummaryCard() {
   const loaded = conditions.data !== undefined && stored.data !== undefined;
   const bah = profile.bah;
   const term = profile.giBill;
-  const bahResult = useCommand('bah_lookup', bah ?? { zip: '', grade: '', withDependents: true }, { enabled: loaded && !!bah?.zip, followChanges: false });
-  const termResult = useCommand('bah_lookup', { zip: term?.zip ?? '', grade: 'E-5', withDependents: true }, { enabled: loaded && !!(term?.zip && term.start && term.end), followChanges: false });
+  const wantsBah = loaded && !!bah?.zip;
+  const wantsTerm = loaded && !!(term?.zip && term.start && term.end);
+  const bahResult = useCommand('bah_lookup', bah ?? { zip: '', grade: '', withDependents: true }, { enabled: wantsBah, followChanges: false });
+  const termResult = useCommand('bah_lookup', { zip: term?.zip ?? '', grade: 'E-5', withDependents: true }, { enabled: wantsTerm, followChanges: false });
   const ratings = savedRatingInputs(conditions.data ?? []);
   const combined = useCommand('combined_rating', { ratings }, { enabled: ratings.length > 0, followChanges: false });
   const pay = useCommand('monthly_pay', { input: monthlyPayInput(combined.data?.combined ?? 0, profile) }, { enabled: loaded && combined.data !== undefined, followChanges: false });
@@ -36,12 +39,16 @@ export function BenefitsSummaryCard() {
   const housing: Housing | null = profile.vre
     ? { cents: profile.vre.monthlyCents, label: 'VR&E subsistence', sub: 'Chapter 31 subsistence allowance' }
     : term && termResult.data
-      ? { cents: giBillMonthlyCents(termResult.data.monthlyCents, term.pct), label: 'GI Bill housing', sub: `School term ${term.start} to ${term.end} · ${term.pct}% eligibility` }
+      ? { cents: giBillMonthlyCents(termResult.data.monthlyCents, term.pct), label: 'GI Bill housing', sub: `School term ${formatDate(term.start)} to ${formatDate(term.end)} · ${term.pct}% eligibility` }
       : bah && bahResult.data
         ? { cents: bahResult.data.monthlyCents, label: 'BAH', sub: `${bah.zip} · ${bah.grade} ${bah.withDependents ? 'w/ deps' : 'no deps'}` }
         : null;
   const failed = [conditions, stored, bahResult, termResult, combined, pay].some((query) => query.error);
   const monthly = pay.data?.monthlyCents ?? null;
+  // Until the pinned look-ups answer, the figure that wins is not known yet:
+  // showing the BAH for a moment before the GI Bill amount replaces it would
+  // put a wrong total in front of the user.
+  const housingPending = (wantsBah && bahResult.isPending) || (wantsTerm && termResult.isPending);
 
   return (
     <div className="dash-body" data-testid="benefits-summary">
@@ -50,7 +57,7 @@ export function BenefitsSummaryCard() {
       </button>
       {failed ? (
         <p>{FAILED}</p>
-      ) : !loaded ? (
+      ) : !loaded || housingPending ? (
         <p className="muted">Loading…</p>
       ) : ratings.length === 0 && housing === null ? (
         <p className="muted">{NOTHING_YET}</p>

@@ -3,6 +3,7 @@ import { cleanFolderName, splitChecklist } from '../../lib/exportFolders';
 import { formatDate, formatDateTime } from '../../lib/dates';
 import type { Appointment, Condition, Document, SymptomEntry } from '../../lib/records';
 import { footerDate } from '../../lib/reportText';
+import { formatMeanSeverity } from '../../lib/severityTrend';
 import type { PrintLayout } from '../../print/printJob';
 
 export const CLAIM_SUMMARY_FILE = 'Claim File Summary.pdf';
@@ -46,7 +47,6 @@ function Checklist({ documents, appointments }: { documents: readonly Document[]
 function JournalFigures({ entries }: { entries: readonly SymptomEntry[] }) {
   if (entries.length === 0) return <p>No entries for this condition.</p>;
   const rated = entries.map((e) => e.severity).filter((s): s is number => s !== null);
-  const mean = rated.reduce((a, b) => a + b, 0) / (rated.length || 1);
   return (
     <>
       <table className="print-table">
@@ -54,7 +54,7 @@ function JournalFigures({ entries }: { entries: readonly SymptomEntry[] }) {
           <tr><td>Dated entries</td><td>{entries.length}</td></tr>
           <tr><td>Date range</td><td>{formatDate(entries[0]?.entryDate ?? '')} – {formatDate(entries[entries.length - 1]?.entryDate ?? '')}</td></tr>
           {rated.length > 0 && (
-            <tr><td>Severity (recorded on {rated.length})</td><td>average {mean.toFixed(1)}/10, highest {Math.max(...rated)}/10</td></tr>
+            <tr><td>Severity (recorded on {rated.length})</td><td>average {formatMeanSeverity(rated)}/10, highest {Math.max(...rated)}/10</td></tr>
           )}
         </tbody>
       </table>
