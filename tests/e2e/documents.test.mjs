@@ -283,3 +283,40 @@ describe('documents', () => {
     await page.close();
   });
 });
+
+describe('documents in an empty vault', () => {
+  let vault;
+
+  before(async () => {
+    vault = await startWithVault({ open: false });
+  });
+
+  after(async () => {
+    await vault?.stop();
+  });
+
+  test('the list says the vault is empty and shows Tags only once a tag exists; a search that finds nothing says so', async () => {
+    const page = await vault.openPage();
+    const card = page.getByTestId('card-documents');
+    await card.getByText('Your vault is empty').waitFor();
+    await card
+      .getByText('Drag files anywhere into this window, or click Import files. Everything is encrypted the moment it enters the vault.')
+      .waitFor();
+    assert.equal(await card.getByRole('button', { name: /^All documents/ }).textContent(), 'All documents0');
+    assert.equal(await card.getByRole('group', { name: 'Categories' }).count(), 1);
+    assert.equal(await card.getByRole('group', { name: 'Tags' }).count(), 0, 'no Tags heading without tags');
+    await screenshot(page, 'documents-empty-vault');
+
+    await vault.command('create_document', { new: { title: 'Award letter', category: 'VA Decision Letters', tags: ['award'] } });
+    await page.reload();
+    await card.getByTestId('document-row').waitFor();
+    const tags = card.getByRole('group', { name: 'Tags' });
+    assert.equal(await tags.getByRole('button', { name: /award/ }).textContent(), 'award1');
+
+    await page.getByTestId('header-search').fill('nothing like this');
+    await card.getByText('Nothing matches these filters').waitFor();
+    await card.getByText('Try clearing the search or filters.').waitFor();
+    assert.equal(await card.getByText('Your vault is empty').count(), 0);
+    await page.close();
+  });
+});

@@ -16,8 +16,9 @@ interface FacetColumnsProps {
 }
 
 /**
- * The whole vault's count, then the categories and tags beside the list, each
- * with its count; choosing one filters the list, "All documents" clears both.
+ * The whole vault's count, then the categories and (once any exist) the tags
+ * beside the list, each with its count; choosing one filters the list, "All
+ * documents" clears both.
  */
 export function FacetColumns({ facets, total, category, tag, onCategory, onTag }: FacetColumnsProps) {
   const categories = CATEGORIES.filter((name) => (facets.categories.get(name) ?? 0) > 0);
@@ -44,7 +45,7 @@ export function FacetColumns({ facets, total, category, tag, onCategory, onTag }
         onChoose={onCategory}
         empty="No categories yet."
       />
-      <FacetList heading="Tags" items={tags} chosen={tag} onChoose={onTag} empty="No tags yet." />
+      {tags.length > 0 && <FacetList heading="Tags" items={tags} chosen={tag} onChoose={onTag} />}
     </div>
   );
 }
@@ -54,14 +55,14 @@ interface FacetListProps {
   items: { name: string; count: number }[];
   chosen: string | null;
   onChoose: (name: string | null) => void;
-  empty: string;
+  empty?: string;
 }
 
 function FacetList({ heading, items, chosen, onChoose, empty }: FacetListProps) {
   return (
     <div className="facet" role="group" aria-label={heading}>
       <h3>{heading}</h3>
-      {items.length === 0 && <p className="muted">{empty}</p>}
+      {items.length === 0 && empty !== undefined && <p className="muted">{empty}</p>}
       <ul>
         {items.map((item) => (
           <li key={item.name}>
