@@ -231,7 +231,7 @@ describe('erasing everything', () => {
     await report.getByRole('button', { name: 'Close', exact: true }).click();
     assert.equal(await shownPhase(page), 'setup');
 
-    assert.equal(existsSync(outside), false, 'the ticked folder is gone');
+    assert.equal(existsSync(outside), false, `the ticked folder is gone: ${existsSync(outside) ? (await readdir(outside)).join(', ') : ''}`);
     const config = path.join(server.home, '.config', 'app.corvane.desktop');
     assert.deepEqual(existsSync(config) ? await readdir(config) : [], [], 'the configuration folder is empty');
   });

@@ -30,7 +30,13 @@ export function EraseChoice({ mode, onMode, typed, onTyped, busy, onErase }: Era
         <legend className="field-label">What would you like to do?</legend>
         {CHOICES.map((choice) => (
           <label key={choice.mode} className="removal-card is-choice">
-            <input type="radio" name={name} checked={mode === choice.mode} onChange={() => onMode(choice.mode)} />
+            <input
+              type="radio"
+              name={name}
+              checked={mode === choice.mode}
+              disabled={busy}
+              onChange={() => onMode(choice.mode)}
+            />
             <span className="removal-card-text">
               <strong>{choice.label}</strong>
               <span className="removal-note">{choice.note}</span>
@@ -50,6 +56,7 @@ export function EraseChoice({ mode, onMode, typed, onTyped, busy, onErase }: Era
             autoComplete="off"
             spellCheck={false}
             autoCapitalize="off"
+            readOnly={busy}
             value={typed}
             onChange={(event) => onTyped(event.target.value)}
           />

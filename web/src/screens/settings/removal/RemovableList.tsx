@@ -5,10 +5,12 @@ export interface RemovableListProps {
   items: RemovableItem[];
   ticked: readonly string[];
   onTick(id: string): void;
+  /** While erasing: the ticks already sent cannot change. */
+  disabled: boolean;
 }
 
 /** The folders that always go, then the ones the user chose, each with its size and path. */
-export function RemovableList({ items, ticked, onTick }: RemovableListProps) {
+export function RemovableList({ items, ticked, onTick, disabled }: RemovableListProps) {
   const core = items.filter((item) => item.kind === 'core');
   const outside = items.filter((item) => item.kind === 'outside');
   return (
@@ -32,7 +34,12 @@ export function RemovableList({ items, ticked, onTick }: RemovableListProps) {
           </p>
           {outside.map((item) => (
             <label key={item.id} className="removal-card is-choice" data-testid="removal-outside">
-              <input type="checkbox" checked={ticked.includes(item.id)} onChange={() => onTick(item.id)} />
+              <input
+                type="checkbox"
+                checked={ticked.includes(item.id)}
+                disabled={disabled}
+                onChange={() => onTick(item.id)}
+              />
               <span className="removal-card-text">
                 <ItemText item={item} />
               </span>

@@ -3,7 +3,7 @@ import { toCommandError } from '../../../lib/bridge';
 import { call } from '../../../lib/commands';
 import { useAlive } from '../../../lib/hooks';
 import { savedExportPaths, toggleTick, type EraseReport, type RemovableItem, type RemovalMode } from '../../../lib/removal';
-import { ErrorBox, SidePanel } from '../../../ui';
+import { Button, ErrorBox, SidePanel } from '../../../ui';
 import { EraseChoice } from './EraseChoice';
 import { RemovableList } from './RemovableList';
 import { RemovalReport } from './RemovalReport';
@@ -15,6 +15,8 @@ export interface RemovalPanelProps {
   /** Everything is gone: the application returns to first-run setup. */
   onErased(): void;
 }
+
+const ignore = () => undefined;
 
 function clearLocalStorage() {
   try {
@@ -50,6 +52,9 @@ export function RemovalPanel({ onClose, onErased }: RemovalPanelProps) {
     try {
       const result = await call('erase_everything', { alsoDelete: ticked, uninstall: mode === 'remove' });
       if (alive()) setReport(result);
+      // The panel went away mid-erase (another surface took its place): the
+      // report is lost, but the vault is gone all the same and must not stay on screen.
+      else if (!result.uninstallerStarted) onErased();
     } catch (reason) {
       if (alive()) {
         setError(toCommandError(reason).message);
@@ -71,17 +76,23 @@ export function RemovalPanel({ onClose, onErased }: RemovalPanelProps) {
   }
 
   return (
-    <SidePanel title="Erase or remove Quillbrook" wide onClose={onClose} testId="removal-panel">
+    // While erasing, the panel stays: closing it would drop the report and leave the erased vault showing.
+    <SidePanel title="Erase or remove Quillbrook" wide onClose={busy ? ignore : onClose} testId="removal-panel">
       <ErrorBox message={error} testId="removal-error" />
       {items === null && error === null && <p role="status">Looking at what is on this computer...</p>}
       {items !== null && (
         <>
-          <RemovableList items={items} ticked={ticked} onTick={(id) => setTicked((list) => toggleTick(list, id))} />
+          <RemovableList
+            items={items}
+            ticked={ticked}
+            disabled={busy}
+            onTick={(id) => setTicked((list) => toggleTick(list, id))}
+          />
           <div className="settings-box">
             <p>Want to keep a copy first? A backup file holds everything and can be restored later on any computer.</p>
-            <button type="button" className="btn btn-secondary" onClick={onClose}>
+            <Button disabled={busy} onClick={onClose}>
               Make a backup first
-            </button>
+            </Button>
           </div>
           <EraseChoice mode={mode} onMode={setMode} typed={typed} onTyped={setTyped} busy={busy} onErase={() => void erase()} />
         </>
