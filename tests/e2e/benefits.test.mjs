@@ -142,4 +142,34 @@ describe('benefits & conditions', () => {
     assert.match(text, new RegExp(`Total per month ${SEVENTY_ALONE.replace(/[$.]/g, '\\$&')}`));
     await page.close();
   });
+
+  test('the dashboard summary adds the pinned housing figure that wins to the monthly pay', async () => {
+    // E-5 with dependants at 99950 is $2,868.00; the GI Bill pays 80 % of it.
+    const pins = {
+      bah: { zip: '99950', grade: 'E-1', withDependents: true },
+      giBill: { zip: '99950', start: '2026-01-15', end: '2026-03-31', pct: 80 },
+    };
+    await vault.command('set_pay_profile', { json: JSON.stringify({ ...pins, vre: null }) });
+    const page = await vault.openPage();
+    await page.evaluate(() => localStorage.setItem('corvane.dashboard.layout.v1', JSON.stringify([{ id: 'benefits', visible: true }])));
+    await page.reload();
+    const card = page.getByTestId('benefits-summary');
+    const total = card.locator('.dash-total dd');
+    await total.waitFor();
+    assert.equal(await card.getByRole('img', { name: 'Combined rating 70 percent' }).count(), 1);
+    const figures = (await card.locator('.dash-figures').innerText()).replace(/\s+/g, ' ');
+    assert.match(figures, new RegExp(`Est\\. Monthly Disability Payment ${SEVENTY_ALONE.replace(/[$.]/g, '\\$&')}/mo`));
+    // The GI Bill estimate wins over the pinned BAH, whose E-1 rate never shows.
+    assert.match(figures, /GI Bill housing ?School term Jan 15, 2026 to Mar 31, 2026 · 80% eligibility ?\$2,294\.40\/mo/);
+    assert.doesNotMatch(figures, /\$2,646\.00/);
+    assert.equal(await total.textContent(), '$4,102.85/mo');
+
+    // A VR&E amount wins over both.
+    await vault.command('set_pay_profile', { json: JSON.stringify({ ...pins, vre: { monthlyCents: 81284 } }) });
+    await page.reload();
+    await card.getByText('VR&E subsistence').waitFor();
+    assert.equal(await card.locator('.dash-total dd').textContent(), '$2,621.29/mo');
+    await screenshot(page, 'benefits-summary-card');
+    await page.close();
+  });
 });
