@@ -23,6 +23,12 @@ describe('severity trend', () => {
     ]);
   });
 
+  it('ends on the entry saved last when two share a day and a second', () => {
+    const second = '2025-03-02T08:00:00Z';
+    const points = ratedPoints([{ ...entry('2025-03-02', 8, second), id: 12 }, { ...entry('2025-03-02', 6, second), id: 11 }]);
+    expect(trendCaption(points)).toMatch(/\(latest 8\/10\)$/);
+  });
+
   it.each([
     [0, 'No rated entries yet — add severity to journal entries to see a trend.'],
     [1, 'Add at least two rated entries to see a trend.'],

@@ -6,7 +6,7 @@ import type { SymptomEntry } from './records';
 export const TREND_BOX = { width: 480, height: 120, left: 22, right: 472, top: 8, bottom: 102 } as const;
 export const TREND_GRID = [1, 5, 10] as const;
 
-type Rated = Pick<SymptomEntry, 'entryDate' | 'severity'> & Partial<Pick<SymptomEntry, 'createdAt'>>;
+type Rated = Pick<SymptomEntry, 'entryDate' | 'severity'> & Partial<Pick<SymptomEntry, 'createdAt' | 'id'>>;
 
 export interface TrendPoint {
   entryDate: string;
@@ -15,17 +15,21 @@ export interface TrendPoint {
   day: number;
 }
 
-/** Entries with a severity and a readable date, oldest first (same day: in the order they were recorded). */
+/**
+ * Entries with a severity and a readable date, oldest first (same day: in the
+ * order they were recorded; creation times are whole seconds, so two entries
+ * of one second fall back to their ids and the "latest" is always the last saved).
+ */
 export function ratedPoints(entries: readonly Rated[]): TrendPoint[] {
-  const points: (TrendPoint & { createdAt: string })[] = [];
+  const points: (TrendPoint & { createdAt: string; id: number })[] = [];
   for (const entry of entries) {
     if (entry.severity === null || !Number.isFinite(entry.severity)) continue;
     const date = readDate(entry.entryDate);
     if (date === null) continue;
     const day = Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / 86_400_000;
-    points.push({ entryDate: entry.entryDate, severity: entry.severity, day, createdAt: entry.createdAt ?? '' });
+    points.push({ entryDate: entry.entryDate, severity: entry.severity, day, createdAt: entry.createdAt ?? '', id: entry.id ?? 0 });
   }
-  points.sort((a, b) => a.day - b.day || a.createdAt.localeCompare(b.createdAt));
+  points.sort((a, b) => a.day - b.day || a.createdAt.localeCompare(b.createdAt) || a.id - b.id);
   return points.map(({ entryDate, severity, day }) => ({ entryDate, severity, day }));
 }
 

@@ -47,7 +47,10 @@ export function AppointmentsCard() {
         </div>
       </div>
       <ErrorBox message={all.error?.message} />
-      {view === 'list' ? (
+      {all.isPending ? (
+        // Not "No upcoming appointments." before the list has even arrived.
+        <p className="muted">Loading…</p>
+      ) : view === 'list' ? (
         <UpcomingList list={upcoming} />
       ) : (
         <>
