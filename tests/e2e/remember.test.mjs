@@ -82,8 +82,9 @@ describe('remembered sign-in', () => {
     await dialog.getByText('Incorrect master password.').waitFor();
     assert.equal((await command(server, 'remember_status')).body, false);
 
+    // Enter in the password field confirms once the box is ticked.
     await dialog.getByPlaceholder('Confirm your master password').fill(PASSWORD);
-    await confirm.click();
+    await dialog.getByPlaceholder('Confirm your master password').press('Enter');
     await page.getByTestId('signin-skipped').waitFor();
     assert.equal((await command(server, 'remember_status')).body, true);
 
