@@ -14,7 +14,8 @@ export interface PanelReads {
   /** undefined until read (or when the read failed); null means never backed up. */
   lastBackupAt: string | null | undefined;
   version: string | null;
-  autoBackupDir: string | null;
+  /** undefined until read (or when the read failed); null means automatic backups are off. */
+  autoBackupDir: string | null | undefined;
   autoBackupStatus: AutoBackupStatus | null;
   rates: RatesStatus | null;
 }
@@ -22,7 +23,7 @@ export interface PanelReads {
 const NOTHING_READ: PanelReads = {
   lastBackupAt: undefined,
   version: null,
-  autoBackupDir: null,
+  autoBackupDir: undefined,
   autoBackupStatus: null,
   rates: null,
 };

@@ -7,7 +7,8 @@ import { Button } from '../../../ui';
 import { usePanelMessages } from '../panelState';
 
 export interface AutoBackupBoxProps {
-  dir: string | null;
+  /** undefined while unknown: neither "on" nor "off" may be claimed. */
+  dir: string | null | undefined;
   status: AutoBackupStatus | null;
   onChange(dir: string | null): void;
 }
@@ -45,7 +46,7 @@ export function AutoBackupBox({ dir, status, onChange }: AutoBackupBoxProps) {
         kept). Choose an external drive or a synced folder. A backup on the same disk as the vault won't survive that
         disk failing.
       </p>
-      {dir !== null ? (
+      {typeof dir === 'string' && (
         <>
           <div className="folder-line">
             <span className="path-box mono small" data-testid="auto-backup-dir">
@@ -57,9 +58,8 @@ export function AutoBackupBox({ dir, status, onChange }: AutoBackupBoxProps) {
           </div>
           {status !== null && <AutoBackupStatusLine status={status} />}
         </>
-      ) : (
-        <Button onClick={() => void choose()}>Choose folder &amp; turn on</Button>
       )}
+      {dir === null && <Button onClick={() => void choose()}>Choose folder &amp; turn on</Button>}
     </div>
   );
 }

@@ -33,7 +33,7 @@ export function FamilySheetBox({ reads, dataDir, disabled }: FamilySheetBoxProps
       setPrinting(true);
       const layout = familySheetLayout({
         dataDir,
-        autoBackupDir: reads.autoBackupDir,
+        autoBackupDir: reads.autoBackupDir ?? null,
         lastBackupAt: reads.lastBackupAt ?? null,
         version: reads.version,
         now: new Date(),
