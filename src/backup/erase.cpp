@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "app/paths.hpp"
+#include "backup/auto_backup.hpp"
 #include "backup/removal.hpp"
 #include "backup/removal_rules.hpp"
 #include "platform/texts.hpp"
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRefused = "Refused: not a folder Quillbrook will delete.";
+// As long as the program waits for them when its window closes.
+constexpr auto kBackupCopyWait = std::chrono::minutes(2);
 
 // The program's own entries in a vault folder that holds other things too.
 bool is_own_entry(const std::string& name) {
@@ -105,6 +108,10 @@ Result<EraseReport> erase_everything(Services& svc, const std::vector<std::strin
     ++svc.state.vault_generation;
     svc.state.vault_dir.reset();
   }
+  // Locking started an automatic backup whose copy runs on its own thread.
+  // It must have landed (or failed) before any folder goes: written later, it
+  // would bring back a ticked backup folder just deleted, with the vault in it.
+  (void)wait_for_backup_copies(kBackupCopyWait);
 
   std::error_code ec;
   const bool data_is_config = data && same_folder(*data, config);

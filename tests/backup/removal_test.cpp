@@ -9,6 +9,7 @@
 #include <future>
 
 #include "app/paths.hpp"
+#include "backup/auto_backup.hpp"
 #include "backup/removal.hpp"
 #include "backup/removal_rules.hpp"
 #include "platform/texts.hpp"
@@ -41,6 +42,19 @@ class StubbornDeleter final : public TreeDeleter {
 
  private:
   std::string name_;
+};
+
+// Notes whether an automatic backup copy was still being written when a
+// deletion began: finishing afterwards, it would bring its folder back.
+class WatchfulDeleter final : public TreeDeleter {
+ public:
+  bool copy_running_at_delete = false;
+
+ protected:
+  int remove_entry(int dir_fd, const std::string& name, bool is_dir) override {
+    if (!wait_for_backup_copies(std::chrono::milliseconds(0))) copy_running_at_delete = true;
+    return TreeDeleter::remove_entry(dir_fd, name, is_dir);
+  }
 };
 
 class Removal : public ::testing::Test {
@@ -336,6 +350,22 @@ TEST_F(Erase, OneFailureDoesNotStopTheRest) {
   EXPECT_TRUE(fs::exists(app.data_dir() / "vault.db"));
   EXPECT_FALSE(fs::exists(app.data_dir() / "vault.meta.json"));
   EXPECT_FALSE(app.ok("app_status")["unlocked"].get<bool>());
+}
+
+TEST_F(Erase, TheBackupTakenOnLockLandsBeforeItsTickedFolderIsDeleted) {
+  app.ok("setup", {{"password", kPassword}});
+  const fs::path backups = home() / "Vault backups";
+  fs::create_directories(backups);
+  app.ok("set_auto_backup_dir", {{"dir", backups.string()}});
+  WatchfulDeleter deleter;
+  EraseOptions options;
+  options.deleter = &deleter;
+  auto report = erase_everything(app.svc, {backups.string()}, false, options);
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_FALSE(deleter.copy_running_at_delete);
+  ASSERT_TRUE(wait_for_backup_copies(std::chrono::seconds(30)));
+  EXPECT_FALSE(fs::exists(backups)) << "a late copy brought the folder back";
+  EXPECT_EQ(report->failed, RemovalFailures{});
 }
 
 TEST_F(Erase, FolderLookupFailuresChangeNothing) {
