@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pdfPageTexts, startWithVault } from './harness.mjs';
+import { screenshot } from './steps.mjs';
 
 describe('export files', { timeout: 240_000 }, () => {
   let vault;
@@ -51,6 +52,7 @@ describe('export files', { timeout: 240_000 }, () => {
     await dialog.getByRole('button', { name: 'Choose folder & export' }).click();
     const ready = page.getByRole('dialog', { name: 'Export ready' });
     await ready.waitFor({ timeout: 120_000 });
+    await screenshot(page, `export-ready-${path.basename(out)}`);
     const text = await ready.innerText();
     await ready.getByRole('button', { name: 'Done' }).click();
     const [root] = await readdir(out);
@@ -62,7 +64,7 @@ describe('export files', { timeout: 240_000 }, () => {
     const out = path.join(work, 'bundle');
     const { text, root } = await exportWith({ 'Document copies': true, 'Claim file summary': true }, out);
     assert.match(text, /3 document copies, filed by category\./);
-    assert.match(text, /1 PDF documents/);
+    assert.match(text, /1 PDF document\b(?!s)/);
     assert.deepEqual((await readdir(root)).sort(), ['Claim File Summary.pdf', 'Documents']);
     assert.deepEqual((await readdir(path.join(root, 'Documents'))).sort(), ['DD-214 - Separation Docs', 'VA Medical Records']);
     assert.deepEqual(await readdir(path.join(root, 'Documents', 'DD-214 - Separation Docs')), ['dd214.pdf']);
@@ -86,6 +88,7 @@ describe('export files', { timeout: 240_000 }, () => {
       'Buddy letter from Sgt. Ray (entry only, no file attached)',
       'Knee MRI · tags: imaging, knee',
       'average 6.0/10, highest 6/10',
+      "the veteran's own documents",
     ]) {
       assert.ok(all.replace(/\s+/g, ' ').includes(expected), `summary shows ${expected}`);
     }

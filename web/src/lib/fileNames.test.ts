@@ -7,6 +7,7 @@ describe('default file names', () => {
     ['Knee / hip follow-up', 'Knee _ hip follow-up'],
     ['a\\b/c:d*e?f"g<h>i|j', 'a_b_c_d_e_f_g_h_i_j'],
     ['Dr. Ruiz, 3 p.m. (video)', 'Dr. Ruiz, 3 p.m. (video)'],
+    ['Exam\tknee\nfollow-up\r', 'Exam_knee_follow-up_'],
     ['', ''],
   ])('%j becomes %j', (title, cleaned) => {
     expect(cleanFileName(title)).toBe(cleaned);

@@ -2,7 +2,8 @@
 // they must be names every file system accepts: the characters Windows
 // refuses in a file name become "_", on every platform alike.
 
-const UNSAFE_IN_FILE_NAME = /[\\/:*?"<>|]/g;
+// Control characters (a line break pasted into a title) are refused too.
+const UNSAFE_IN_FILE_NAME = /[\\/:*?"<>|\u0000-\u001f]/g;
 
 /** The text with every character a file name cannot hold replaced by "_". */
 export function cleanFileName(text: string): string {

@@ -78,6 +78,16 @@ export function writeSetting(storage: Pick<Storage, 'setItem'>, key: string, val
   }
 }
 
+/** Remembers the name for the next cover page, or forgets it when blank; `name` is already trimmed. */
+export function rememberClaimantName(storage: Pick<Storage, 'setItem' | 'removeItem'>, name: string): void {
+  if (name !== '') return writeSetting(storage, STORAGE_KEYS.claimantName, name);
+  try {
+    storage.removeItem(STORAGE_KEYS.claimantName);
+  } catch {
+    // The name is only a convenience for next time.
+  }
+}
+
 export function readSetting(storage: Reader, key: string): string | null {
   return read(storage, key);
 }

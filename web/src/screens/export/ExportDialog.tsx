@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
+import { plural } from '../../lib/dates';
 import { readSavedExports, withSavedExport, writeSavedExports } from '../../lib/exportFolders';
-import { STORAGE_KEYS } from '../../lib/preferences';
+import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
 import { runBundle, type BundleChoice, type BundleResult } from './runBundle';
 import { HandoffDialog } from './HandoffDialog';
@@ -22,15 +23,6 @@ const OPTIONS: [keyof Omit<BundleChoice, 'name'>, string, string][] = [
   ['journal', 'Symptom journal (PDF)', 'Your full symptom journal as a formal document.'],
 ];
 
-function storeName(name: string) {
-  try {
-    if (name.trim()) localStorage.setItem(STORAGE_KEYS.claimantName, name.trim());
-    else localStorage.removeItem(STORAGE_KEYS.claimantName);
-  } catch {
-    // The name is only a convenience for next time.
-  }
-}
-
 /** The export and VSO handoff dialogs. */
 export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; onClose: () => void }) {
   const [step, setStep] = useState<Step>({ at: 'form' });
@@ -48,7 +40,7 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
   if (handoff) return <HandoffDialog onClose={onClose} />;
 
   async function start() {
-    storeName(choice.name);
+    rememberClaimantName(localStorage, choice.name.trim());
     const folder = await hostCall('dialog_open', { title: 'Choose where to create the export folder', directory: true });
     const picked = Array.isArray(folder) ? folder[0] : folder;
     if (!picked) return;
@@ -118,8 +110,8 @@ function ExportReady({ result, onClose }: { result: BundleResult; onClose: () =>
       <p>Created at:</p>
       <p><code>{result.root}</code></p>
       <ul>
-        <li>{result.fileCount} document copies, filed by category.</li>
-        <li>{result.pdfCount} PDF documents</li>
+        <li>{plural(result.fileCount, 'document copy', 'document copies')}, filed by category.</li>
+        <li>{plural(result.pdfCount, 'PDF document')}</li>
       </ul>
       {result.failures.length > 0 && (
         <>

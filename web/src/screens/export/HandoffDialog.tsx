@@ -3,10 +3,10 @@ import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { handoffRootName, joinPath } from '../../lib/exportFolders';
-import { STORAGE_KEYS } from '../../lib/preferences';
+import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { chronological } from '../../lib/reportText';
 import { printJob } from '../../print/printJob';
-import { Button, Checkbox, Dialog, TextField } from '../../ui';
+import { Button, Checkbox, Dialog, ErrorBox, TextField } from '../../ui';
 import { CLAIM_SUMMARY_FILE, claimSummaryLayout } from './claimSummaryLayout';
 import { exportByCategory, readClaimRecords } from './runBundle';
 
@@ -44,8 +44,7 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
 
   async function start() {
     const trimmed = name.trim();
-    if (trimmed) localStorage.setItem(STORAGE_KEYS.claimantName, trimmed);
-    else localStorage.removeItem(STORAGE_KEYS.claimantName);
+    rememberClaimantName(localStorage, trimmed);
     const folder = await hostCall('dialog_open', { title: 'Choose where to create the handoff folder', directory: true });
     const picked = Array.isArray(folder) ? folder[0] : folder;
     if (!picked) return;
@@ -106,7 +105,8 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
       <Button variant="secondary" onClick={() => setChosen(new Set(list.map((d) => d.id)))}>Select all</Button>{' '}
       <Button variant="secondary" onClick={() => setChosen(new Set())}>None</Button>
       {documents.isPending && <p>Loading documents…</p>}
-      {!documents.isPending && list.length === 0 && <p>No documents yet. Import your records first, then build the packet.</p>}
+      <ErrorBox message={documents.error?.message} />
+      {documents.isSuccess && list.length === 0 && <p>No documents yet. Import your records first, then build the packet.</p>}
       {list.map((d) => (
         <Checkbox key={d.id} checked={chosen.has(d.id)} onChange={(on) => toggle(d.id, on)}>
           {d.title} <span className="muted">{d.category}{d.fileBlobPath === '' ? ' · No attached file — listed in the summary only' : ''}</span>

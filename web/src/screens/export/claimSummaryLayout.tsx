@@ -1,6 +1,6 @@
 import { evidenceChecklist } from '../../lib/evidence';
 import { cleanFolderName, splitChecklist } from '../../lib/exportFolders';
-import { formatDate, formatDateTime } from '../../lib/dates';
+import { formatDate, formatDateTime, plural } from '../../lib/dates';
 import type { Appointment, Condition, Document, SymptomEntry } from '../../lib/records';
 import { footerDate } from '../../lib/reportText';
 import { formatMeanSeverity } from '../../lib/severityTrend';
@@ -19,9 +19,7 @@ export interface ClaimSummaryData {
 }
 
 const NOTE =
-  'This packet was assembled by the veteran using Quillbrook, a personal records organizer. It contains the veteran’s own documents and records, organized for review by an accredited representative. It contains no advice, opinions, recommendations, or proposed statements. Document copies accompany this summary in the “Documents” folder, filed by category. The present/missing lists below are an inventory of common record types, not a statement of what any claim requires.';
-
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+  "This packet was assembled by the veteran using Quillbrook, a personal records organizer. It contains the veteran's own documents and records, organized for review by an accredited representative. It contains no advice, opinions, recommendations, or proposed statements. Document copies accompany this summary in the “Documents” folder, filed by category. The present/missing lists below are an inventory of common record types, not a statement of what any claim requires.";
 
 function ratingTag(condition: Condition): string {
   const rating = condition.vaRating === null ? 'No rating recorded' : `Rated ${condition.vaRating}%`;
@@ -51,10 +49,10 @@ function JournalFigures({ entries }: { entries: readonly SymptomEntry[] }) {
     <>
       <table className="print-table">
         <tbody>
-          <tr><td>Dated entries</td><td>{entries.length}</td></tr>
-          <tr><td>Date range</td><td>{formatDate(entries[0]?.entryDate ?? '')} – {formatDate(entries[entries.length - 1]?.entryDate ?? '')}</td></tr>
+          <tr><td>Dated entries</td><td className="print-num">{entries.length}</td></tr>
+          <tr><td>Date range</td><td className="print-date">{formatDate(entries[0]?.entryDate ?? '')} – {formatDate(entries[entries.length - 1]?.entryDate ?? '')}</td></tr>
           {rated.length > 0 && (
-            <tr><td>Severity (recorded on {rated.length})</td><td>average {formatMeanSeverity(rated)}/10, highest {Math.max(...rated)}/10</td></tr>
+            <tr><td>Severity (recorded on {rated.length})</td><td className="print-num">average {formatMeanSeverity(rated)}/10, highest {Math.max(...rated)}/10</td></tr>
           )}
         </tbody>
       </table>
@@ -76,8 +74,8 @@ function ConditionSection({ condition, data }: { condition: Condition; data: Cla
       <h3>Documents ({documents.length})</h3>
       {documents.length === 0 ? <p>None linked to this condition.</p> : (
         <table className="print-table">
-          <thead><tr><th>Title</th><th>Category</th><th>Document date</th></tr></thead>
-          <tbody>{documents.map((d) => <tr key={d.id}><td>{d.title}</td><td>{d.category}</td><td>{d.docDate ? formatDate(d.docDate) : ''}</td></tr>)}</tbody>
+          <thead><tr><th>Title</th><th>Category</th><th className="print-date">Document date</th></tr></thead>
+          <tbody>{documents.map((d) => <tr key={d.id}><td>{d.title}</td><td>{d.category}</td><td className="print-date">{d.docDate ? formatDate(d.docDate) : ''}</td></tr>)}</tbody>
         </table>
       )}
       <h3>Symptom journal</h3>
@@ -85,10 +83,10 @@ function ConditionSection({ condition, data }: { condition: Condition; data: Cla
       <h3>Appointments ({appointments.length})</h3>
       {appointments.length === 0 ? <p>None linked to this condition.</p> : (
         <table className="print-table">
-          <thead><tr><th>Appointment</th><th>Location</th><th>When</th></tr></thead>
+          <thead><tr><th>Appointment</th><th>Location</th><th className="print-date">When</th></tr></thead>
           <tbody>
             {appointments.map((a) => (
-              <tr key={a.id}><td>{a.title}{a.apptType ? ` (${a.apptType})` : ''}</td><td>{a.location ?? ''}</td><td>{formatDateTime(a.scheduledAt)}</td></tr>
+              <tr key={a.id}><td>{a.title}{a.apptType ? ` (${a.apptType})` : ''}</td><td>{a.location ?? ''}</td><td className="print-date">{formatDateTime(a.scheduledAt)}</td></tr>
             ))}
           </tbody>
         </table>
@@ -114,7 +112,7 @@ function Inventory({ documents }: { documents: readonly Document[] }) {
       {documents.length === 0 && <p>No documents in the vault.</p>}
       {groups.map(([category, docs]) => (
         <div key={category}>
-          <p className="print-band">{category} ({docs.length})</p>
+          <p className="print-band"><span>{category}</span> <span>{docs.length}</span></p>
           <ul>
             {docs.map((d) => (
               <li key={d.id}>

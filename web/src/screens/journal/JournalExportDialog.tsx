@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { call, hostCall } from '../../lib/commands';
 import { toCommandError } from '../../lib/bridge';
-import { STORAGE_KEYS, readSetting, writeSetting } from '../../lib/preferences';
+import { STORAGE_KEYS, readSetting, rememberClaimantName } from '../../lib/preferences';
 import type { Condition, JournalFilter } from '../../lib/records';
 import { chronological } from '../../lib/reportText';
 import { printJob } from '../../print/printJob';
@@ -22,15 +22,6 @@ export interface JournalExportDialogProps {
   onResult: (result: ExportResult) => void;
 }
 
-function rememberName(name: string) {
-  try {
-    if (name === '') window.localStorage.removeItem(STORAGE_KEYS.claimantName);
-    else writeSetting(window.localStorage, STORAGE_KEYS.claimantName, name);
-  } catch {
-    // Storage refused: the name is still used for this PDF.
-  }
-}
-
 /** "Export journal to PDF": name, date range and condition, then where to save. */
 export function JournalExportDialog({ conditions, conditionId, onClose, onResult }: JournalExportDialogProps) {
   const [name, setName] = useState(() => readSetting(window.localStorage, STORAGE_KEYS.claimantName) ?? '');
@@ -42,7 +33,7 @@ export function JournalExportDialog({ conditions, conditionId, onClose, onResult
 
   async function run() {
     const trimmed = name.trim();
-    rememberName(trimmed);
+    rememberClaimantName(window.localStorage, trimmed);
     const filter: JournalFilter = {};
     if (condition !== '') filter.relatedConditionId = Number(condition);
     if (from !== '') filter.from = from;
