@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pdfPageTexts, startWithVault } from './harness.mjs';
-import { screenshot } from './steps.mjs';
+import { ARTIFACTS, screenshot } from './steps.mjs';
 
 describe('export files', { timeout: 240_000 }, () => {
   let vault;
@@ -111,6 +111,35 @@ describe('export files', { timeout: 240_000 }, () => {
     assert.deepEqual(await readdir(root), ['Symptom Journal.pdf']);
     const pages = await pdfPageTexts(path.join(root, 'Symptom Journal.pdf'));
     assert.match(pages.join('\n'), /Knee gave way on stairs\./);
+  });
+
+  test('saved exports lists both bundles, newest first, and Remove forgets only the record', async () => {
+    const { page } = vault;
+    await page.getByRole('button', { name: 'Export files', exact: true }).click();
+    await page.getByRole('dialog', { name: 'Export files' }).getByRole('button', { name: 'Saved exports (2)' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Saved exports' });
+    const records = dialog.getByRole('listitem');
+    assert.deepEqual(
+      (await records.allInnerTexts()).map((text) => text.split('\n').find((line) => line.includes(' · '))),
+      ['Symptom journal · 1 file', 'Documents · Claim file summary · 4 files'],
+    );
+    await screenshot(page, 'saved-exports');
+    await page.evaluate(() => {
+      document.documentElement.classList.add('dark');
+      document.documentElement.style.zoom = '2';
+    });
+    await page.waitForTimeout(300); // past the buttons' colour transition
+    // The window as the user sees it: a full-page shot would cut the fixed dialog.
+    await page.screenshot({ path: path.join(ARTIFACTS, 'saved-exports-dark-largest.png') });
+    await page.evaluate(() => {
+      document.documentElement.classList.remove('dark');
+      document.documentElement.style.zoom = '';
+    });
+    const journalOnly = (await records.first().innerText()).split('\n').find((line) => line.includes('journal-only'));
+    await records.first().getByRole('button', { name: 'Remove' }).click();
+    assert.equal(await records.count(), 1);
+    assert.deepEqual(await readdir(journalOnly), ['Symptom Journal.pdf'], 'the folder itself stays');
+    await dialog.getByRole('button', { name: 'Close' }).click();
   });
 
   test('a handoff packet with two of the documents chosen', async () => {

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
+import { plural } from '../../lib/dates';
 import { handoffRootName, joinPath } from '../../lib/exportFolders';
 import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { chronological } from '../../lib/reportText';
@@ -69,8 +70,8 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
         <p><code>{r.root}</code></p>
         <ul>
           <li>{r.summaryOk ? 'Claim File Summary.pdf: the organized overview.' : 'Claim File Summary PDF could not be written (see below). The document copies were still exported.'}</li>
-          <li>Documents folder: {r.copies} copies, filed by category.</li>
-          {r.listedOnly > 0 && <li>{r.listedOnly} chosen entries without a file are listed in the summary only.</li>}
+          <li>Documents folder: {plural(r.copies, 'copy', 'copies')}, filed by category.</li>
+          {r.listedOnly > 0 && <li>{plural(r.listedOnly, 'chosen entry', 'chosen entries')} without a file {r.listedOnly === 1 ? 'is' : 'are'} listed in the summary only.</li>}
         </ul>
         {r.failures.length > 0 && <ul role="alert">{r.failures.map((line) => <li key={line}>{line}</li>)}</ul>}
         <p>These copies are not encrypted. Hand the folder only to your representative, and delete it once they have it.</p>

@@ -1,9 +1,10 @@
 import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { call } from '../../lib/commands';
-import { formatDateTime } from '../../lib/dates';
+import { formatDateTime, plural } from '../../lib/dates';
 import { readSavedExports, withoutSavedExport, writeSavedExports } from '../../lib/exportFolders';
 import { Button, Dialog, ErrorBox } from '../../ui';
+import './SavedExports.css';
 
 /** The bundles made on this computer, each with a way back to its folder. */
 export function SavedExports({ onNew, onClose }: { onNew: () => void; onClose: () => void }) {
@@ -38,12 +39,14 @@ export function SavedExports({ onNew, onClose }: { onNew: () => void; onClose: (
       ) : (
         <ul className="saved-exports">
           {list.map((r) => (
-            <li key={r.id}>
+            <li key={r.id} className="saved-exports__item">
               <strong>{formatDateTime(r.createdAt)}</strong>
-              <div className="muted">{r.path}</div>
-              <div>{[...r.items, `${r.fileCount + r.pdfCount} files`].join(' · ')}</div>
-              <Button variant="secondary" onClick={() => open(r.path)}>Open folder</Button>{' '}
-              <Button variant="secondary" onClick={() => remove(r.id)}>Remove</Button>
+              <div className="muted saved-exports__path">{r.path}</div>
+              <div>{[...r.items, plural(r.fileCount + r.pdfCount, 'file')].join(' · ')}</div>
+              <div className="saved-exports__actions">
+                <Button variant="secondary" onClick={() => open(r.path)}>Open folder</Button>
+                <Button variant="secondary" onClick={() => remove(r.id)}>Remove</Button>
+              </div>
             </li>
           ))}
         </ul>
