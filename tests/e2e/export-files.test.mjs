@@ -142,6 +142,22 @@ describe('export files', { timeout: 240_000 }, () => {
     await dialog.getByRole('button', { name: 'Close' }).click();
   });
 
+  test('a bundle that writes nothing is not called ready', async () => {
+    const { page } = vault;
+    const out = path.join(work, 'nothing');
+    await page.getByRole('button', { name: 'Export files', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Export files' });
+    const ticks = { 'Document copies': false, 'Claim file summary': false, 'Benefits summary': true, 'Symptom journal': false };
+    for (const [label, on] of Object.entries(ticks)) await dialog.getByRole('checkbox', { name: label }).setChecked(on);
+    vault.dialogs.folder(out);
+    await dialog.getByRole('button', { name: 'Choose folder & export' }).click();
+    const failed = page.getByRole('dialog', { name: "Couldn't create the export" });
+    await failed.getByText('Benefits Summary.pdf: Add a VA rating to at least one condition first.').waitFor({ timeout: 60_000 });
+    await failed.getByRole('button', { name: 'Close' }).click();
+    const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('quillbrook.savedExports')));
+    assert.equal(saved.length, 1, 'no record for a bundle with nothing in it');
+  });
+
   test('a handoff packet with two of the documents chosen', async () => {
     const { page } = vault;
     const out = path.join(work, 'handoff');

@@ -3,6 +3,7 @@ import {
   cleanFolderName,
   exportRootName,
   handoffRootName,
+  nothingWrittenMessage,
   readSavedExports,
   splitChecklist,
   withSavedExport,
@@ -72,5 +73,16 @@ describe('checklist split', () => {
     ];
     expect(splitChecklist(checks)).toEqual({ present: ['B', 'D'], missing: ['A', 'C'] });
     expect(splitChecklist([])).toEqual({ present: [], missing: [] });
+  });
+});
+
+describe('a bundle that wrote nothing', () => {
+  it.each([
+    [3, [], null],
+    [1, ['Benefits Summary.pdf: Add a VA rating to at least one condition first.'], null],
+    [0, ['Claim File Summary.pdf: PDF export failed: no display'], 'Nothing could be written to the folder:'],
+    [0, [], 'There were no document files to copy, so no folder was created.'],
+  ])('%i written, failures %j → %j', (written, failures, message) => {
+    expect(nothingWrittenMessage(written, failures)).toBe(message);
   });
 });

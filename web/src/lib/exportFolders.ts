@@ -94,6 +94,17 @@ export function writeSavedExports(storage: Pick<Storage, 'setItem'>, list: reado
   }
 }
 
+/**
+ * Why a bundle that wrote nothing at all is not "ready", or null when
+ * something was written. No copy and no PDF means no folder to hand over.
+ */
+export function nothingWrittenMessage(written: number, failures: readonly string[]): string | null {
+  if (written > 0) return null;
+  return failures.length > 0
+    ? 'Nothing could be written to the folder:'
+    : 'There were no document files to copy, so no folder was created.';
+}
+
 /** A checklist split into what is in the file and what is not, each in checklist order. */
 export function splitChecklist(checks: readonly EvidenceCheck[]): { present: string[]; missing: string[] } {
   return {

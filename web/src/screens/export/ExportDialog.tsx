@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
 import { plural } from '../../lib/dates';
-import { readSavedExports, withSavedExport, writeSavedExports } from '../../lib/exportFolders';
+import { nothingWrittenMessage, readSavedExports, withSavedExport, writeSavedExports } from '../../lib/exportFolders';
 import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
 import { runBundle, type BundleChoice, type BundleResult } from './runBundle';
@@ -14,7 +14,7 @@ type Step =
   | { at: 'saved' }
   | { at: 'running'; title: string; detail: string }
   | { at: 'done'; result: BundleResult }
-  | { at: 'failed'; message: string };
+  | { at: 'failed'; message: string; lines?: string[] };
 
 const OPTIONS: [keyof Omit<BundleChoice, 'name'>, string, string][] = [
   ['documents', 'Document copies', 'Every stored document, filed by category.'],
@@ -47,7 +47,8 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
     try {
       const result = await runBundle(picked, choice, (title, detail) => setStep({ at: 'running', title, detail }));
       if (result.record) writeSavedExports(localStorage, withSavedExport(readSavedExports(localStorage), result.record));
-      setStep({ at: 'done', result });
+      const nothing = nothingWrittenMessage(result.fileCount + result.pdfCount, result.failures);
+      setStep(nothing === null ? { at: 'done', result } : { at: 'failed', message: nothing, lines: result.failures });
     } catch (reason) {
       setStep({ at: 'failed', message: toCommandError(reason).message });
     }
@@ -65,7 +66,10 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
     case 'failed':
       return (
         <Dialog title="Couldn't create the export" onClose={onClose} actions={<Button onClick={onClose}>Close</Button>}>
-          <p role="alert">{step.message}</p>
+          <div role="alert">
+            <p>{step.message}</p>
+            {step.lines && step.lines.length > 0 && <ul>{step.lines.map((line) => <li key={line}>{line}</li>)}</ul>}
+          </div>
         </Dialog>
       );
     case 'done':
