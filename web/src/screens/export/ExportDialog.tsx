@@ -5,6 +5,7 @@ import { plural } from '../../lib/dates';
 import { nothingWrittenMessage, readSavedExports, withSavedExport, writeSavedExports } from '../../lib/exportFolders';
 import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
+import { ExportFailed } from './ExportFailed';
 import { runBundle, type BundleChoice, type BundleResult } from './runBundle';
 import { HandoffDialog } from './HandoffDialog';
 import { SavedExports } from './SavedExports';
@@ -65,12 +66,7 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
       );
     case 'failed':
       return (
-        <Dialog title="Couldn't create the export" onClose={onClose} actions={<Button onClick={onClose}>Close</Button>}>
-          <div role="alert">
-            <p>{step.message}</p>
-            {step.lines && step.lines.length > 0 && <ul>{step.lines.map((line) => <li key={line}>{line}</li>)}</ul>}
-          </div>
-        </Dialog>
+        <ExportFailed title="Couldn't create the export" message={step.message} lines={step.lines} onClose={onClose} />
       );
     case 'done':
       return <ExportReady result={step.result} onClose={onClose} />;

@@ -3,11 +3,12 @@ import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { plural } from '../../lib/dates';
-import { handoffRootName, joinPath } from '../../lib/exportFolders';
+import { handoffRootName, joinPath, nothingWrittenMessage } from '../../lib/exportFolders';
 import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { chronological } from '../../lib/reportText';
 import { printJob } from '../../print/printJob';
 import { Button, Checkbox, Dialog, ErrorBox, TextField } from '../../ui';
+import { ExportFailed } from './ExportFailed';
 import { CLAIM_SUMMARY_FILE, claimSummaryLayout } from './claimSummaryLayout';
 import { exportByCategory, readClaimRecords } from './runBundle';
 
@@ -19,7 +20,11 @@ interface PacketResult {
   failures: string[];
 }
 
-type Step = { at: 'form' } | { at: 'running'; title: string; detail: string } | { at: 'done'; result: PacketResult } | { at: 'failed'; message: string };
+type Step =
+  | { at: 'form' }
+  | { at: 'running'; title: string; detail: string }
+  | { at: 'done'; result: PacketResult }
+  | { at: 'failed'; message: string; lines?: string[] };
 
 async function buildPacket(folder: string, chosen: ReadonlySet<number>, name: string, progress: (t: string, d: string) => void): Promise<PacketResult> {
   const now = new Date();
@@ -50,7 +55,9 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
     const picked = Array.isArray(folder) ? folder[0] : folder;
     if (!picked) return;
     try {
-      setStep({ at: 'done', result: await buildPacket(picked, chosen, trimmed, (title, detail) => setStep({ at: 'running', title, detail })) });
+      const result = await buildPacket(picked, chosen, trimmed, (title, detail) => setStep({ at: 'running', title, detail }));
+      const nothing = nothingWrittenMessage(result.copies + (result.summaryOk ? 1 : 0), result.failures);
+      setStep(nothing === null ? { at: 'done', result } : { at: 'failed', message: nothing, lines: result.failures });
     } catch (reason) {
       setStep({ at: 'failed', message: toCommandError(reason).message });
     }
@@ -59,9 +66,7 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
   if (step.at === 'running') return <Dialog title={step.title}><p role="status">{step.detail}</p></Dialog>;
   if (step.at === 'failed')
     return (
-      <Dialog title="Couldn't prepare the packet" onClose={onClose} actions={<Button onClick={onClose}>Close</Button>}>
-        <p role="alert">{step.message}</p>
-      </Dialog>
+      <ExportFailed title="Couldn't prepare the packet" message={step.message} lines={step.lines} onClose={onClose} />
     );
   if (step.at === 'done') {
     const r = step.result;
