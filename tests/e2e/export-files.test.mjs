@@ -145,6 +145,8 @@ describe('export files', { timeout: 240_000 }, () => {
   test('a bundle that writes nothing is not called ready', async () => {
     const { page } = vault;
     const out = path.join(work, 'nothing');
+    const savedCount = () => page.evaluate(() => JSON.parse(localStorage.getItem('quillbrook.savedExports') ?? '[]').length);
+    const before = await savedCount();
     await page.getByRole('button', { name: 'Export files', exact: true }).click();
     const dialog = page.getByRole('dialog', { name: 'Export files' });
     const ticks = { 'Document copies': false, 'Claim file summary': false, 'Benefits summary': true, 'Symptom journal': false };
@@ -153,9 +155,9 @@ describe('export files', { timeout: 240_000 }, () => {
     await dialog.getByRole('button', { name: 'Choose folder & export' }).click();
     const failed = page.getByRole('dialog', { name: "Couldn't create the export" });
     await failed.getByText('Benefits Summary.pdf: Add a VA rating to at least one condition first.').waitFor({ timeout: 60_000 });
+    await screenshot(page, 'export-nothing-written');
     await failed.getByRole('button', { name: 'Close' }).click();
-    const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('quillbrook.savedExports')));
-    assert.equal(saved.length, 1, 'no record for a bundle with nothing in it');
+    assert.equal(await savedCount(), before, 'no record for a bundle with nothing in it');
   });
 
   test('a handoff packet with two of the documents chosen', async () => {
