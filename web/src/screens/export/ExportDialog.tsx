@@ -42,10 +42,10 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
 
   async function start() {
     rememberClaimantName(localStorage, choice.name.trim());
-    const folder = await hostCall('dialog_open', { title: 'Choose where to create the export folder', directory: true });
-    const picked = Array.isArray(folder) ? folder[0] : folder;
-    if (!picked) return;
     try {
+      const folder = await hostCall('dialog_open', { title: 'Choose where to create the export folder', directory: true });
+      const picked = Array.isArray(folder) ? folder[0] : folder;
+      if (!picked) return;
       const result = await runBundle(picked, choice, (title, detail) => setStep({ at: 'running', title, detail }));
       if (result.record) writeSavedExports(localStorage, withSavedExport(readSavedExports(localStorage), result.record));
       const nothing = nothingWrittenMessage(result.fileCount + result.pdfCount, result.failures);

@@ -51,10 +51,10 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
   async function start() {
     const trimmed = name.trim();
     rememberClaimantName(localStorage, trimmed);
-    const folder = await hostCall('dialog_open', { title: 'Choose where to create the handoff folder', directory: true });
-    const picked = Array.isArray(folder) ? folder[0] : folder;
-    if (!picked) return;
     try {
+      const folder = await hostCall('dialog_open', { title: 'Choose where to create the handoff folder', directory: true });
+      const picked = Array.isArray(folder) ? folder[0] : folder;
+      if (!picked) return;
       const result = await buildPacket(picked, chosen, trimmed, (title, detail) => setStep({ at: 'running', title, detail }));
       const nothing = nothingWrittenMessage(result.copies + (result.summaryOk ? 1 : 0), result.failures);
       setStep(nothing === null ? { at: 'done', result } : { at: 'failed', message: nothing, lines: result.failures });
