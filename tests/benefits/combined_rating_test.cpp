@@ -69,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"null_limb_and_unknown_keys", Json::array({Json::object({{"percent", 40}, {"limb", nullptr}, {"note", "x"}})}), result(40, 40)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each step rounds, so the order of combination changes the figure: the
+// ratings are combined largest first whatever order they arrive in, and the
+// bilateral value takes its place by size, not at the head of the list.
+INSTANTIATE_TEST_SUITE_P(
+    LargestFirst, CombinedRatingValues,
+    ::testing::Values(
+        // 30, 20 -> 44; 10 -> 49.6 -> 50; 10 -> 55. In the given order: 10, 19, 43, 54 -> 50.
+        Case{"smallest_given_first", {r(10), r(10), r(30), r(20)}, result(60, 55)},
+        // Arms 10, 10 -> 19 -> 20.9 -> 21. Then 60, 21 -> 68.4 -> 68; 20 -> 74.4 -> 74.
+        // Bilateral value first instead: 21, 20 -> 36.8 -> 37; 60 -> 74.8 -> 75 -> 80.
+        Case{"bilateral_value_below_an_ordinary_rating",
+             {r(10, "left-arm"), r(10, "right-arm"), r(20), r(60)},
+             result(70, 74, 21)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CombinedRating, BilateralFactorRoundsHalfUpOnTheDoubleProduct) {
   EXPECT_EQ(bilateral_value(45), 50u);
   EXPECT_EQ(bilateral_value(65), 72u);

@@ -82,9 +82,71 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty level means none; K counts three times.
         PayCase{"empty_level_k3", with(input(40), {{"smcLevel", ""}, {"smcK", 3}}),
                 breakdown(79584 + 3 * 13987, 79584, "40% basic rate", 0, 3 * 13987, false)},
+        // An SMC level takes the 100 % row for dependants whatever the rating:
+        // 431899 - 393858 for spouse and child.
+        PayCase{"smc_level_uses_the_100_row",
+                with(input(0), {{"smcLevel", "S"}, {"spouse", true}, {"childrenUnder18", 1}}),
+                breakdown(478894, 440853, "SMC-S rate", 38041, 0, false)},
         PayCase{"absent_level", without(input(80), "smcLevel"),
                 breakdown(210215, 210215, "80% basic rate", 0, 0, false)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Families that between them draw on every amount of every built-in row, so
+// a slip in any one cell shows as a wrong figure.
+TEST(MonthlyPay, EveryBuiltInRowGivesThePublishedAmounts) {
+  test::TestApp app;
+  app.open_scratch_vault();
+  struct Row {
+    int rating;
+    std::int64_t alone;
+    std::int64_t full_family;  // childSpouse + 2 parentAdd + spouseAa + addlChildU18 + addlChildSchool
+    std::int64_t one_child;    // childAlone
+    std::int64_t spouse_only;  // spouse
+  };
+  const Row rows[] = {
+      {30, 55247, 96847, 59647, 61747},      {40, 79584, 135184, 85384, 88284},
+      {50, 113290, 182990, 120590, 124190},  {60, 143502, 227002, 152302, 156602},
+      {70, 180845, 278345, 191045, 196145},  {80, 210215, 321515, 221915, 227715},
+      {90, 236230, 361630, 249430, 255930},  {100, 393858, 533444, 408543, 415817},
+  };
+  const Json full_family = {{"spouse", true},        {"spouseAa", true},         {"childrenUnder18", 2},
+                            {"childrenSchool", 1},   {"dependentParents", 2}};
+  for (const Row& row : rows) {
+    const std::pair<Json, std::int64_t> families[] = {
+        {input(row.rating), row.alone},
+        {with(input(row.rating), full_family), row.full_family},
+        {with(input(row.rating), {{"childrenUnder18", 1}}), row.one_child},
+        {with(input(row.rating), {{"spouse", true}}), row.spouse_only},
+    };
+    for (const auto& [in, monthly] : families) {
+      Json got = app.ok("monthly_pay", {{"input", in}});
+      std::string label = std::to_string(row.rating) + "% basic rate";
+      EXPECT_EQ(got.dump(), breakdown(monthly, row.alone, label.c_str(), monthly - row.alone, 0, false).dump())
+          << in.dump();
+    }
+  }
+}
+
+TEST(MonthlyPay, EveryBuiltInSmcLevelWithOneAwardOfK) {
+  test::TestApp app;
+  app.open_scratch_vault();
+  struct Level {
+    const char* code;
+    std::int64_t cents;
+    bool k_paid;
+  };
+  const Level levels[] = {
+      {"L", 490083, true},       {"L 1/2", 515400, true}, {"M", 540855, true},    {"M 1/2", 578000, true},
+      {"N", 615264, true},       {"N 1/2", 651400, true}, {"O/P", 687712, false}, {"R.1", 982688, false},
+      {"R.2/T", 1127167, false}, {"S", 440853, true},
+  };
+  for (const Level& level : levels) {
+    Json got = app.ok("monthly_pay", {{"input", with(input(0), {{"smcLevel", level.code}, {"smcK", 1}})}});
+    std::int64_t k = level.k_paid ? 13987 : 0;
+    std::string label = std::string("SMC-") + level.code + " rate";
+    EXPECT_EQ(got.dump(), breakdown(level.cents + k, level.cents, label.c_str(), 0, k, !level.k_paid).dump());
+  }
+}
 
 TEST(MonthlyPay, InputIsCheckedInOrder) {
   test::TestApp app;
