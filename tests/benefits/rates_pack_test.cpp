@@ -72,6 +72,27 @@ TEST_F(RatesPacks, NewerPackIsStoredAsSignedAndTakesEffect) {
   EXPECT_EQ((*loaded)->r10, 18500);
 }
 
+// The pack the user applied must still set the figures after the vault is
+// locked and opened again with its password.
+TEST(RatesPackInForce, AppliedPackIsInForceAgainAfterUnlock) {
+  if (!test::dev_rates_key_in_use()) GTEST_SKIP() << "this build verifies packs with another key";
+  test::TestApp app;
+  app.ok("setup", {{"password", "rates pack password"}});
+  Json pack = pack_json("2026-12-01", "December 1, 2026");
+  pack["r20"] = 36500;
+  std::string text = pack.dump();
+  ASSERT_EQ(app.ok("apply_rates_pack", {{"json", bytes_of(text)}, {"sig", dev_sign(text)}})["applied"], true);
+
+  app.ok("lock");
+  app.ok("unlock", {{"password", "rates pack password"}});
+  EXPECT_EQ(app.ok("get_rates_status")["source"], "pack");
+  Json pay = app.ok("monthly_pay", {{"input", {{"combined", 20}, {"spouse", true}, {"spouseAa", false},
+                                               {"childrenUnder18", 1}, {"childrenSchool", 0},
+                                               {"dependentParents", 0}, {"smcK", 0}}}});
+  EXPECT_EQ(pay["monthlyCents"], 36500);
+  EXPECT_EQ(pay["effective"], "December 1, 2026");
+}
+
 TEST_F(RatesPacks, PackNotNewerThanTheOneInForceIsNotApplied) {
   // Never over the built-in pack's own date.
   EXPECT_EQ(std::get<Json>(apply_signed(pack_json("2025-12-01", "again"))),
