@@ -98,6 +98,7 @@ std::vector<CommandSpec> build_table() {
       {"read_source_preview", {{"srcPath", S}}, UI, G0},
       {"export_document", {{"id", I}, {"destPath", S}}, UI, Y},
       {"export_documents", {{"ids", ArgType::IntList}, {"destDir", S}}, UI, Y},
+      {"create_export_folder", {{"parent", S}, {"name", S}}, UI, Y},
       {"delete_document", {{"id", I}}, UI, Y},
       // Printing needs no vault; the page is laid out by the interface.
       {"export_journal_pdf", {{"destPath", S}, opt("pageWidth", N), opt("pageHeight", N), opt("html", S)}, W, G0},

@@ -149,6 +149,31 @@ Reply export_documents(CommandContext& c) {
   return written;
 }
 
+// A new folder for one export, never an earlier one: a second handoff packet
+// of the same day must not pick up the copies of the first, which may hold
+// documents the user left out this time. Taken names get " (1)", " (2)", ….
+Reply create_export_folder(CommandContext& c) {
+  auto ctx = files_context_locked(c.svc.state);
+  if (!ctx.ok()) return std::move(ctx).error();
+  c.held->unlock();
+  const std::string name = c.args.str("name");
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return AppError::validation("Not a folder name: " + name);
+  const fs::path parent = c.args.str("parent");
+  QB_TRY(check_destination(ctx.value().dir, parent));
+  std::error_code ec;
+  fs::create_directories(parent, ec);  // as export_documents does for its folder
+  if (ec) return AppError::io(ec.message());
+  for (int attempt = 0; attempt < 3; ++attempt) {  // another program may take the free name first
+    const fs::path folder = free_export_path(parent, name);
+    QB_TRY(check_destination(ctx.value().dir, folder));
+    const bool made = fs::create_directory(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    if (made) return Json(folder.string());
+  }
+  return AppError::io("Couldn't find a free folder name in " + parent.string());
+}
+
 Result<std::string> delete_row(Db& db, std::int64_t id) {
   QB_ASSIGN(auto s, db.prepare("SELECT file_blob_path FROM documents WHERE id = ?1"));
   s.bind(1, id);
@@ -180,6 +205,7 @@ void register_file_commands(Dispatcher& d) {
   d.add("read_source_preview", read_source_preview);
   d.add("export_document", export_document);
   d.add("export_documents", export_documents);
+  d.add("create_export_folder", create_export_folder);
   d.add("delete_document", delete_document);
   Services& svc = d.services();
   // Files an import or a sync killed half-way left behind, before anything

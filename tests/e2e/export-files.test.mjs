@@ -181,5 +181,18 @@ describe('export files', { timeout: 240_000 }, () => {
     assert.deepEqual((await readdir(path.join(out, root))).sort(), ['Claim File Summary.pdf', 'Documents']);
     assert.deepEqual((await readdir(docs)).sort(), ['DD-214 - Separation Docs', 'VA Medical Records']);
     assert.deepEqual(await readdir(path.join(docs, 'VA Medical Records')), ['mri.txt']);
+
+    // A second packet the same day, with the MRI left out: a folder of its own, so the
+    // representative never gets the copy the veteran chose not to hand over this time.
+    await page.getByTestId('conditions-panel').getByRole('button', { name: 'VSO handoff packet…' }).click();
+    await dialog.getByRole('checkbox', { name: 'DD-214' }).check();
+    await dialog.getByText('Documents to include (1)').waitFor();
+    vault.dialogs.folder(out);
+    await dialog.getByRole('button', { name: 'Choose folder & generate' }).click();
+    await ready.getByText('Claim File Summary.pdf: the organized overview.').waitFor({ timeout: 120_000 });
+    assert.equal(await ready.locator('code').textContent(), path.join(out, `${root} (1)`));
+    await ready.getByRole('button', { name: 'Done' }).click();
+    assert.deepEqual((await readdir(out)).sort(), [root, `${root} (1)`]);
+    assert.deepEqual(await readdir(path.join(out, `${root} (1)`, 'Documents')), ['DD-214 - Separation Docs']);
   });
 });

@@ -149,6 +149,25 @@ TEST_F(FileCommandsTest, NumberedNamesRunOutIntoDup) {
   EXPECT_EQ(read_file(dir / "a (dup).pdf"), "new");
 }
 
+TEST_F(FileCommandsTest, EachExportGetsAFolderOfItsOwn) {
+  const fs::path parent = outside.path();
+  const std::string name = "Quillbrook Handoff 2026-12-15";
+  // A folder left by an earlier export of the same day is never reused.
+  EXPECT_EQ(app.ok("create_export_folder", {{"parent", parent.string()}, {"name", name}}), (parent / name).string());
+  EXPECT_EQ(app.ok("create_export_folder", {{"parent", parent.string()}, {"name", name}}),
+            (parent / (name + " (1)")).string());
+  EXPECT_TRUE(fs::is_directory(parent / (name + " (1)")));
+  for (const char* bad : {"", ".", "..", "a/b", "../x"}) {
+    AppError e = app.err("create_export_folder", {{"parent", parent.string()}, {"name", bad}});
+    EXPECT_EQ(e.kind, ErrorKind::Validation) << bad;
+  }
+  const fs::path file = source("not-a-folder.txt", "x");
+  EXPECT_EQ(app.err("create_export_folder", {{"parent", file.string()}, {"name", name}}).kind, ErrorKind::Io);
+  // Not inside the vault's own folder.
+  app.err("create_export_folder", {{"parent", (app.home() / "vault").string()}, {"name", name}});
+  EXPECT_FALSE(fs::exists(app.home() / "vault" / name));
+}
+
 TEST_F(FileCommandsTest, DeleteRemovesRowFeaturedPinAndFile) {
   Json doc = import(source("scan.pdf", "x"));
   app.ok("toggle_featured_document", {{"id", doc["id"]}});

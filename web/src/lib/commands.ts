@@ -156,6 +156,7 @@ export interface Commands {
   export_document: { args: Id & { destPath: string }; result: null };
   /** Answers the full path of every file written, in order. */
   export_documents: { args: { ids: number[]; destDir: string }; result: string[] };
+  create_export_folder: { args: { parent: string; name: string }; result: string };
   delete_document: { args: Id; result: null };
   /** `html` is the print root's markup where the host prints it itself; sizes in CSS pixels. */
   export_journal_pdf: {

@@ -14,6 +14,7 @@ vi.mock('../../lib/commands', async (original) => ({
   call: async (name: string) => {
     if (name === 'list_documents') return backEnd.documents();
     if (['list_conditions', 'list_symptom_entries', 'list_appointments'].includes(name)) return [];
+    if (name === 'create_export_folder') return '/tmp/out/Quillbrook Handoff (1)';
     throw new Error(`unexpected ${name}`);
   },
   hostCall: async (name: string) => {

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
-import { hostCall } from '../../lib/commands';
+import { call, hostCall } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { plural } from '../../lib/dates';
 import { handoffRootName, joinPath, nothingWrittenMessage } from '../../lib/exportFolders';
@@ -28,8 +28,9 @@ type Step =
 
 async function buildPacket(folder: string, chosen: ReadonlySet<number>, name: string, progress: (t: string, d: string) => void): Promise<PacketResult> {
   const now = new Date();
-  const root = joinPath(folder, handoffRootName(now));
   progress('Preparing packet…', 'Reading your records…');
+  // A folder of its own: an earlier packet of the same day keeps its name and its copies.
+  const root = await call('create_export_folder', { parent: folder, name: handoffRootName(now) });
   const { conditions, entries, appointments, documents } = await readClaimRecords();
   const picked = documents.filter((d) => chosen.has(d.id));
   const copies = await exportByCategory(root, picked, (done, total) => progress('Exporting document copies…', `Documents ${done} of ${total}`));
