@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createDataClient, DataProvider } from '../../lib/data';
 import { HandoffDialog } from './HandoffDialog';
+import { withJsdomDialogs } from '../../testing/jsdomDialogs';
 
 // The back end and the folder picker as these tests play them; the page has no print root.
 const backEnd = vi.hoisted(() => ({
@@ -23,15 +24,7 @@ vi.mock('../../lib/commands', async (original) => ({
   },
 }));
 
-beforeAll(() => {
-  configure({ asyncUtilTimeout: 15_000 });
-  HTMLDialogElement.prototype.showModal = function (this: HTMLDialogElement) {
-    this.open = true;
-  };
-  HTMLDialogElement.prototype.close = function (this: HTMLDialogElement) {
-    this.open = false;
-  };
-});
+withJsdomDialogs();
 afterEach(cleanup);
 
 function mount() {

@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createDataClient, DataProvider } from '../../lib/data';
 import { todayKey } from '../../lib/dates';
 import type { SymptomEntry } from '../../lib/records';
 import { JournalPanel } from './JournalPanel';
+import { withJsdomDialogs } from '../../testing/jsdomDialogs';
 
 // The back end as this test plays it: a journal in memory.
 const backEnd = vi.hoisted(() => ({
@@ -35,17 +36,7 @@ vi.mock('../../lib/commands', async (original) => ({
   },
 }));
 
-beforeAll(() => {
-  // A shared, busy machine renders slowly; the checks wait on the page, not on time.
-  configure({ asyncUtilTimeout: 15_000 });
-  // jsdom has no modal dialogs.
-  HTMLDialogElement.prototype.showModal = function (this: HTMLDialogElement) {
-    this.open = true;
-  };
-  HTMLDialogElement.prototype.close = function (this: HTMLDialogElement) {
-    this.open = false;
-  };
-});
+withJsdomDialogs();
 
 const today = todayKey();
 const entry = (id: number, entryDate: string, condition: string | null): SymptomEntry => ({

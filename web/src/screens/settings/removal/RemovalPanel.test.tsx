@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 // Erasing is not something to walk away from halfway: once it has started the
 // panel stays, and if it is taken away anyway the erased vault still leaves the screen.
-import { act, cleanup, configure, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeAll, expect, it, vi } from 'vitest';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, expect, it, vi } from 'vitest';
 import type { EraseReport, RemovableItem } from '../../../lib/removal';
 import { RemovalPanel } from './RemovalPanel';
+import { withJsdomDialogs } from '../../../testing/jsdomDialogs';
 
 const ITEMS: RemovableItem[] = [
   { id: 'vault', kind: 'core', label: 'Your vault', note: 'Everything.', path: '/home/v/vault', bytes: 2048 },
@@ -22,16 +23,7 @@ vi.mock('../../../lib/commands', async (original) => ({
   },
 }));
 
-beforeAll(() => {
-  configure({ asyncUtilTimeout: 15_000 });
-  // jsdom has no modal dialogs.
-  HTMLDialogElement.prototype.showModal = function (this: HTMLDialogElement) {
-    this.open = true;
-  };
-  HTMLDialogElement.prototype.close = function (this: HTMLDialogElement) {
-    this.open = false;
-  };
-});
+withJsdomDialogs();
 
 afterEach(cleanup);
 
