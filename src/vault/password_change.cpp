@@ -52,6 +52,21 @@ Status finish_file_moves(const fs::path& dir) {
   return {};
 }
 
+// The re-keyed database's parameters, then the re-encrypted files, into place.
+Status put_new_files_in_place(const fs::path& dir) {
+  std::error_code ec;
+  fs::rename(dir / kPendingMetaFile, dir / kVaultMetaFile, ec);
+  if (ec) return AppError::io(ec.message());
+  sync_folder(dir);
+  step_done(5);
+  for (const fs::path& p : pending_files(dir)) {
+    QB_TRY(move_into_place(p));
+    step_done(6);
+  }
+  sync_folder(dir / "blobs");
+  return {};
+}
+
 void discard_pending(const fs::path& dir) {
   std::error_code ec;
   for (const fs::path& p : pending_files(dir)) fs::remove(p, ec);
@@ -123,21 +138,21 @@ Result<std::string> change_master_password(Services& svc, const SecureBytes& cur
     return std::move(s).error();
   }
   step_done(4);
+  // From here only the new password opens the vault, whatever happens next.
+  if (auto config = config_dir(); config.ok()) (void)resave_remembered_signin(svc.platform.keyring(), *config, next);
 
-  std::error_code ec;
-  fs::rename(dir / kPendingMetaFile, dir / kVaultMetaFile, ec);
-  if (ec) return AppError::io(ec.message());
-  sync_folder(dir);
-  step_done(5);
-
-  for (const fs::path& p : pending_files(dir)) {
-    QB_TRY(move_into_place(p));
-    step_done(6);
+  if (Status s = put_new_files_in_place(dir); !s.ok()) {
+    // The vault cannot stay open with the old file key: files imported now
+    // would be unreadable once the change is finished. Closed without the
+    // automatic backup (its parameters and database would not match), it is
+    // finished by the next unlock with the new password.
+    state.drop_vault();
+    AppError e = std::move(s).error();
+    e.message += " The new password is already in force: unlock with it to finish the change.";
+    return e;
   }
-  sync_folder(dir / "blobs");
 
   state.file_key = std::move(new_key.file_key);  // the old buffer zeroes itself
-  if (auto config = config_dir(); config.ok()) (void)resave_remembered_signin(svc.platform.keyring(), *config, next);
   return safety.string();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/paths.hpp"
 #include "vault/password_change.hpp"
+#include "vault/vault_meta.hpp"
 #include "support/test_app.hpp"
 #include "support/files.hpp"
 #include "support/killed_after_step.hpp"
@@ -68,6 +69,30 @@ TEST_F(PasswordChangeTest, NewPasswordOpensTheVaultAndTheSafetyCopyKeepsTheOld) 
   app.ok("restore_backup", {{"archivePath", copy.string()}});
   app.ok("unlock", {{"password", kOld}});
   EXPECT_EQ(read_doc(), "the scanned letter");
+}
+
+TEST_F(PasswordChangeTest, AChangeFailingAfterTheReKeyClosesTheVaultUntilTheNewPasswordFinishesIt) {
+  const fs::path meta = app.data_dir() / kVaultMetaFile;
+  const std::string old_meta = read_file(meta);
+  // The new parameters cannot be put in place: a folder stands where they go.
+  g_password_change_step = [&](int step) {
+    if (step != 4) return;
+    fs::remove(meta);
+    fs::create_directories(meta / "in-the-way");
+  };
+  AppError e = app.err("change_master_password", {{"currentPassword", kOld}, {"newPassword", kNew}});
+  g_password_change_step = nullptr;
+  EXPECT_EQ(e.kind, ErrorKind::Io);
+  EXPECT_TRUE(e.message.ends_with(" The new password is already in force: unlock with it to finish the change."))
+      << e.message;
+  // Nothing more can be written with the old file key.
+  EXPECT_EQ(app.err("list_documents", {{"filter", Json::object()}}).kind, ErrorKind::Locked);
+
+  fs::remove_all(meta);
+  std::ofstream(meta) << old_meta;
+  app.ok("unlock", {{"password", kNew}});
+  EXPECT_EQ(read_doc(), "the scanned letter");
+  EXPECT_FALSE(fs::exists(app.data_dir() / kPendingMetaFile));
 }
 
 TEST_F(PasswordChangeTest, AChangeKilledAfterAnyStepLeavesAVaultThatOpens) {
