@@ -32,17 +32,6 @@ Status run_secret_statement(sqlite3* db, const char* sql) {
   return {};
 }
 
-Status apply_key(Db& db, const SecureBytes& key) {
-  static constexpr std::string_view kHead = "PRAGMA key = \"x'";
-  static constexpr std::string_view kTail = "'\";";
-  SecureBytes sql(kHead.size() + 2 * key.size() + kTail.size() + 1);  // zeroed on every return
-  char* p = reinterpret_cast<char*>(sql.data());
-  std::memcpy(p, kHead.data(), kHead.size());
-  to_hex_into(key.span(), p + kHead.size());
-  std::memcpy(p + kHead.size() + 2 * key.size(), kTail.data(), kTail.size());
-  // The last byte stays the zero from construction: the terminator.
-  return run_secret_statement(db.raw(), p);
-}
 
 // Reading the schema makes SQLCipher decrypt and authenticate page 1; with
 // the wrong key that is where it first fails.
@@ -57,13 +46,25 @@ bool key_fits(Db& db) {
 
 }  // namespace
 
+Status apply_key_pragma(Db& db, KeyPragma pragma, const SecureBytes& key) {
+  const std::string_view head = pragma == KeyPragma::Key ? "PRAGMA key = \"x'" : "PRAGMA rekey = \"x'";
+  static constexpr std::string_view kTail = "'\";";
+  SecureBytes sql(head.size() + 2 * key.size() + kTail.size() + 1);  // zeroed on every return
+  char* p = reinterpret_cast<char*>(sql.data());
+  std::memcpy(p, head.data(), head.size());
+  to_hex_into(key.span(), p + head.size());
+  std::memcpy(p + head.size() + 2 * key.size(), kTail.data(), kTail.size());
+  // The last byte stays the zero from construction: the terminator.
+  return run_secret_statement(db.raw(), p);
+}
+
 Result<Db> open_vault(const std::filesystem::path& db_path, const SecureBytes& db_key, bool verify) {
   if (db_key.size() != kHalfKeyBytes) return AppError::internal("The database key has the wrong length.");
   QB_ASSIGN(Db db, Db::open(db_path.string()));
   // First, before the key: SQLCipher logs to stderr at WARN by default, and
   // a failed HMAC check on a wrong key would otherwise print there.
   QB_TRY(db.exec("PRAGMA cipher_log_level = NONE;"));
-  QB_TRY(apply_key(db, db_key));
+  QB_TRY(apply_key_pragma(db, KeyPragma::Key, db_key));
   if (verify && !key_fits(db)) return wrong_password();
   QB_TRY(db.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"));
   return db;

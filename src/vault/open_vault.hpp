@@ -26,4 +26,10 @@ namespace qb {
 // never prints page or HMAC diagnostics to standard error.
 Result<Db> open_vault(const std::filesystem::path& db_path, const SecureBytes& db_key, bool verify);
 
+enum class KeyPragma { Key, Rekey };
+// Runs PRAGMA key or rekey with `key` as hex. The statement text lives only
+// in a buffer that zeroes itself, and is prepared the legacy way, so SQLite
+// keeps no copy of it.
+Status apply_key_pragma(Db& db, KeyPragma pragma, const SecureBytes& key);
+
 }  // namespace qb

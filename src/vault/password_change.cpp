@@ -76,13 +76,7 @@ void discard_pending(const fs::path& dir) {
 Status rekey(Db& db, const SecureBytes& db_key) {
   QB_TRY(db.exec("PRAGMA wal_checkpoint(TRUNCATE);"));
   QB_TRY(db.exec("PRAGMA journal_mode = DELETE;"));
-  std::string sql = "PRAGMA rekey = \"x'";
-  sql.resize(sql.size() + 2 * db_key.size());
-  to_hex_into(db_key.span(), sql.data() + sql.size() - 2 * db_key.size());
-  sql += "'\";";
-  Status s = db.exec(sql);
-  secure_zero(sql.data(), sql.size());
-  QB_TRY(s);
+  QB_TRY(apply_key_pragma(db, KeyPragma::Rekey, db_key));
   (void)db.exec("PRAGMA journal_mode = WAL;");
   return {};
 }
