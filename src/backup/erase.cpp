@@ -1,10 +1,12 @@
 // erase_everything: removes everything the program keeps on this computer.
 #include <thread>
 
+#include "app/partial_files.hpp"
 #include "app/paths.hpp"
 #include "backup/auto_backup.hpp"
 #include "backup/removal.hpp"
 #include "backup/removal_rules.hpp"
+#include "backup/restore_switch.hpp"
 #include "platform/texts.hpp"
 #include "vault/lifecycle.hpp"
 #include "vault/remember_signin.hpp"
@@ -18,15 +20,20 @@ constexpr const char* kRefused = "Refused: not a folder Quillbrook will delete."
 // As long as the program waits for them when its window closes.
 constexpr auto kBackupCopyWait = std::chrono::minutes(2);
 
-// The program's own entries in a vault folder that holds other things too.
-bool is_own_entry(const std::string& name) {
+// The program's own entries in a vault folder that holds other things too,
+// including what a restore, snapshot or safety copy killed half-way leaves:
+// those are copies of the vault as well.
+bool is_own_entry(std::string_view name) {
   static constexpr const char* kNames[] = {"vault.meta.json", "vault.db", "vault.db-wal", "vault.db-shm", "blobs",
-                                           "auto-backup-status.txt"};
+                                           "auto-backup-status.txt", kRestoreStagingFolder, kRestoreSwitchRecord};
   static constexpr const char* kPrefixes[] = {"pre-restore-", ".auto-backup-staging-", "pre-password-change-"};
   for (const char* n : kNames)
     if (name == n) return true;
   for (const char* p : kPrefixes)
-    if (name.rfind(p, 0) == 0) return true;
+    if (name.starts_with(p)) return true;
+  // ".<name>.partial-<hex>" of one of the names above; another program's or
+  // an export's partial file is not ours to judge here.
+  if (is_partial_name(name)) return is_own_entry(name.substr(1, name.rfind(".partial-") - 1));
   return false;
 }
 

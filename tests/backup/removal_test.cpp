@@ -285,6 +285,13 @@ TEST_F(Erase, VaultInASharedFolderLosesOnlyItsOwnFiles) {
   write(docs / "auto-backup-status.txt");
   write(docs / ".auto-backup-staging-1");
   write(docs / "pre-restore-2025-01-01T00-00-00Z.quillbrook");
+  // What a killed restore, snapshot or safety copy leaves: whole or partial
+  // copies of the vault, so they go with it.
+  write(docs / ".restore-staging" / "vault.db");
+  write(docs / ".restore-switch");
+  write(docs / "..auto-backup-staging-3.tmp.partial-0123456789ab");
+  write(docs / ".pre-password-change-2025-01-01T00-00-00Z.corvane.partial-0123456789ab");
+  write(docs / ".taxes.pdf.partial-0123456789ab", "an export's, not the vault's");
   write(docs / "DD-214 scan.pdf", "mine");
   write(docs / "taxes" / "2024.pdf", "mine");
   write(docs / "vault.db.notes", "mine too");
@@ -295,7 +302,7 @@ TEST_F(Erase, VaultInASharedFolderLosesOnlyItsOwnFiles) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(docs)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"DD-214 scan.pdf", "taxes", "vault.db.notes"}));
+  EXPECT_EQ(left, (std::vector<std::string>{".taxes.pdf.partial-0123456789ab", "DD-214 scan.pdf", "taxes", "vault.db.notes"}));
   EXPECT_TRUE(fs::exists(docs / "taxes" / "2024.pdf"));
 }
 
