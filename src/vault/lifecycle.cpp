@@ -89,7 +89,11 @@ Status setup_vault(Services& svc, const SecureBytes& password, std::optional<std
   std::string chosen = data_dir ? trim(*data_dir) : std::string();
   fs::path dir;
   if (!chosen.empty()) {
-    dir = chosen;
+    // Saved as typed, a relative folder would mean another place (or none)
+    // whenever the program starts from another working folder.
+    std::error_code ec;
+    dir = fs::absolute(chosen, ec);
+    if (ec) return AppError::io(ec.message());
   } else {
     QB_ASSIGN(dir, default_vault_dir());
   }

@@ -51,6 +51,16 @@ TEST_F(Lifecycle, BlankDataDirMeansTheDefaultFolder) {
   }
 }
 
+TEST_F(Lifecycle, ARelativeDataFolderIsSavedAsAFullPath) {
+  const fs::path before = fs::current_path();
+  fs::current_path(app.home());
+  app.ok("setup", {{"password", kPassword}, {"dataDir", "claims/vault"}});
+  fs::current_path(before);
+  EXPECT_EQ(app.ok("app_status")["dataDir"], (app.home() / "claims" / "vault").string());
+  app.ok("lock");
+  app.ok("unlock", {{"password", kPassword}});  // from another working folder
+}
+
 TEST_F(Lifecycle, SetupIntoAnExistingVaultIsRefused) {
   app.ok("setup", {{"password", kPassword}});
   AppError e = app.err("setup", {{"password", kPassword}});
