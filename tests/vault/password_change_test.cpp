@@ -6,6 +6,7 @@
 #include "vault/password_change.hpp"
 #include "vault/vault_meta.hpp"
 #include "support/test_app.hpp"
+#include "support/fake_keyring.hpp"
 #include "support/files.hpp"
 #include "support/killed_after_step.hpp"
 
@@ -69,6 +70,17 @@ TEST_F(PasswordChangeTest, NewPasswordOpensTheVaultAndTheSafetyCopyKeepsTheOld) 
   app.ok("restore_backup", {{"archivePath", copy.string()}});
   app.ok("unlock", {{"password", kOld}});
   EXPECT_EQ(read_doc(), "the scanned letter");
+}
+
+TEST_F(PasswordChangeTest, SkipSignInFollowsTheNewPassword) {
+  test::FakeKeyring keyring;
+  app.platform.keyring_double = &keyring;
+  app.ok("set_remember_signin", {{"password", kOld}, {"enabled", true}});
+  app.ok("change_master_password", {{"currentPassword", kOld}, {"newPassword", kNew}});
+  app.ok("lock");
+  app.ok("unlock_remembered");
+  EXPECT_EQ(read_doc(), "the scanned letter");
+  app.platform.keyring_double = nullptr;
 }
 
 TEST_F(PasswordChangeTest, AChangeFailingAfterTheReKeyClosesTheVaultUntilTheNewPasswordFinishesIt) {
