@@ -10,6 +10,8 @@
 
 namespace qb {
 
+std::function<void()> g_backup_written;
+
 namespace {
 
 Reply create_backup(CommandContext& c) {
@@ -17,12 +19,16 @@ Reply create_backup(CommandContext& c) {
   if (Status s = state.connection->exec("PRAGMA wal_checkpoint(TRUNCATE);"); !s.ok()) return std::move(s).error();
   if (!state.vault_dir) return AppError::internal("Data dir unknown.");
   const std::filesystem::path dir = *state.vault_dir;
+  const std::uint64_t generation = state.vault_generation;
   c.held->unlock();
   const std::filesystem::path dest = c.args.str("destPath");
   QB_TRY(check_destination(dir, dest));
   QB_TRY(write_backup_archive(dir, dest));
+  if (g_backup_written) g_backup_written();
   c.held->lock();
-  if (!state.unlocked()) return Json(nullptr);
+  // Locked meanwhile, or another vault (restored, erased, re-keyed) is open
+  // now: the copy just written is not a backup of that one.
+  if (!state.unlocked() || state.vault_generation != generation) return Json(nullptr);
   return to_reply(set_meta(*state.connection, "last_backup_at", utc_timestamp_now()));
 }
 

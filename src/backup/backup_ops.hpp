@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "app/app_error.hpp"
 #include "app/dispatcher.hpp"
@@ -19,5 +20,9 @@ Result<Json> verify_backup(const std::filesystem::path& archive);
 // Returns the moved-aside folder, or null when there was nothing to move.
 // Takes AppState::mutex itself.
 Result<Json> restore_backup(Services& svc, const std::filesystem::path& archive);
+
+// Test seam: called by create_backup once the archive is written, before it
+// takes the state lock again. Empty in the product.
+extern std::function<void()> g_backup_written;
 
 }  // namespace qb

@@ -11,6 +11,7 @@
 
 #include "app/paths.hpp"
 #include "backup/archive_writer.hpp"
+#include "backup/backup_ops.hpp"
 #include "support/test_app.hpp"
 #include "support/files.hpp"
 
@@ -206,6 +207,23 @@ TEST_F(ArchiveTest, RestoreIntoAnEmptyFolderReturnsNull) {
   EXPECT_EQ(app.ok("app_status")["dataDir"], app.data_dir().string());
   for (auto& e : fs::directory_iterator(app.data_dir()))
     EXPECT_FALSE(e.path().filename().string().starts_with("pre-restore-"));
+}
+
+// The archive is written without the state lock: a vault restored and
+// unlocked meanwhile is another vault, and was not backed up.
+TEST_F(ArchiveTest, ABackupDoesNotStampAVaultRestoredWhileItWasWritten) {
+  app.ok("setup", {{"password", "correct horse battery"}});
+  const fs::path never_backed_up = outside.path() / "first.quillbrook";
+  app.ok("create_backup", {{"destPath", never_backed_up.string()}});  // holds a database with no stamp yet
+  g_backup_written = [&] {
+    g_backup_written = nullptr;
+    app.ok("restore_backup", {{"archivePath", never_backed_up.string()}});
+    app.ok("unlock", {{"password", "correct horse battery"}});
+  };
+  app.ok("create_backup", {{"destPath", (outside.path() / "second.quillbrook").string()}});
+  g_backup_written = nullptr;
+  EXPECT_EQ(app.ok("app_status")["unlocked"], true);
+  EXPECT_EQ(app.ok("get_settings")["lastBackupAt"], nullptr);
 }
 
 TEST_F(ArchiveTest, RestoreOverAVaultKeepsTheOldOneWholeAside) {
