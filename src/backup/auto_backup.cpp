@@ -1,11 +1,15 @@
 #include "backup/auto_backup.hpp"
 
+#include <fcntl.h>
+
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <thread>
 
 #include "app/destination_check.hpp"
+#include "app/file_handle.hpp"
 #include "app/partial_files.hpp"
 #include "app/text_util.hpp"
 #include "app/time_text.hpp"
@@ -52,6 +56,13 @@ void apply_retention(const fs::path& dest) {
   for (std::size_t i = 0; i + kKeep < names.size(); ++i) fs::remove(dest / names[i], ec);
 }
 
+// The destination is often a USB stick pulled out as soon as the vault is
+// locked: "ok" must mean the copy is on it, not in a write cache.
+void flush_to_disk(const fs::path& file, std::error_code& ec) {
+  FileHandle f = FileHandle::open(file, O_RDONLY | O_NOFOLLOW);
+  if (!f.valid() || !f.sync()) ec.assign(errno, std::generic_category());
+}
+
 // The background half: runs on its own thread, shares nothing but paths.
 void copy_to_destination(fs::path dest, std::string final_name, fs::path staging, fs::path vault_dir,
                          std::string at) {
@@ -63,7 +74,9 @@ void copy_to_destination(fs::path dest, std::string final_name, fs::path staging
     const InFlightWrite in_flight(tmp);
     remove_leftover_partials(dest, is_backup_leftover);
     fs::copy_file(staging, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) flush_to_disk(tmp, ec);
     if (!ec) fs::rename(tmp, dest / final_name, ec);
+    if (!ec) sync_folder(dest);
   }
   std::error_code ignored;
   fs::remove(staging, ignored);
