@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <memory>
 #include <cstdio>
 #include <thread>
 
@@ -65,7 +66,7 @@ void flush_to_disk(const fs::path& file, std::error_code& ec) {
 
 // The background half: runs on its own thread, shares nothing but paths.
 void copy_to_destination(fs::path dest, std::string final_name, fs::path staging, fs::path vault_dir,
-                         std::string at) {
+                         std::string at, std::shared_ptr<InFlightWrite> staging_in_use) {
   std::error_code ec;
   Status allowed = check_destination(vault_dir, dest);
   if (allowed.ok()) fs::create_directories(dest, ec);
@@ -80,6 +81,7 @@ void copy_to_destination(fs::path dest, std::string final_name, fs::path staging
   }
   std::error_code ignored;
   fs::remove(staging, ignored);
+  staging_in_use.reset();
   if (!allowed.ok()) {
     (void)write_auto_backup_status(vault_dir, false, at, allowed.error().message);
   } else if (ec) {
@@ -121,7 +123,11 @@ void run_automatic_backup_locked(Services& svc) {
     std::lock_guard lock(g_copies_mutex);
     ++g_copies_running;
   }
-  std::thread(copy_to_destination, fs::path(dest), final_name, staging, vault_dir, at).detach();
+  // Registered before the thread exists: an unlock right after this lock
+  // must not take the snapshot for a leftover.
+  auto staging_in_use = std::make_shared<InFlightWrite>(staging);
+  std::thread(copy_to_destination, fs::path(dest), final_name, staging, vault_dir, at, std::move(staging_in_use))
+      .detach();
 }
 
 bool wait_for_backup_copies(std::chrono::milliseconds limit) {

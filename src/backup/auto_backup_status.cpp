@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/partial_files.hpp"
 #include "app/paths.hpp"
 #include "store/meta.hpp"
 
@@ -41,14 +42,8 @@ Status auto_backup_unlock_follow_up(Db& db, const fs::path& vault_dir) {
     QB_ASSIGN(auto last, get_meta(db, "last_backup_at"));
     if (!last || status->at > *last) QB_TRY(set_meta(db, "last_backup_at", status->at));
   }
-  std::error_code ec;
-  for (fs::directory_iterator it(vault_dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(kAutoBackupStagingPrefix, 0) == 0) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  }
+  // Snapshots a copy thread of this run still reads are in flight and kept.
+  remove_leftover_partials(vault_dir, [](std::string_view name) { return name.starts_with(kAutoBackupStagingPrefix); });
   return {};
 }
 

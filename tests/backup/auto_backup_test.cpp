@@ -2,6 +2,7 @@
 // file, and the unlock follow-up.
 #include <fstream>
 
+#include "app/partial_files.hpp"
 #include "backup/auto_backup.hpp"
 #include "store/vault_test_base.hpp"
 
@@ -80,6 +81,24 @@ TEST_F(AutoBackupTest, UnwritableDestinationRecordsTheErrorAndLeavesNoStaging) {
   EXPECT_TRUE(staging_files().empty());
   unlock();
   EXPECT_EQ(app.ok("get_settings")["lastBackupAt"], before);
+}
+
+// Unlocking soon after a lock must not pull the snapshot from under a copy
+// still on its way to a slow drive; one left by a killed program goes.
+TEST_F(AutoBackupTest, UnlockRemovesOnlyStagingNoCopyIsUsing) {
+  app.ok("lock");
+  ASSERT_TRUE(wait_for_backup_copies(std::chrono::seconds(30)));
+  const fs::path in_use = app.data_dir() / ".auto-backup-staging-90.tmp";
+  std::ofstream(in_use) << "snapshot being copied";
+  std::ofstream(app.data_dir() / ".auto-backup-staging-91.tmp") << "left by a killed program";
+  {
+    const InFlightWrite copying(in_use);
+    unlock();
+    EXPECT_EQ(staging_files(), std::vector<std::string>{".auto-backup-staging-90.tmp"});
+  }
+  app.ok("lock");
+  unlock();
+  EXPECT_TRUE(staging_files().empty());
 }
 
 TEST_F(AutoBackupTest, BlankFolderOrLockedCloseBacksUpNothing) {
