@@ -11,6 +11,14 @@
 namespace qb {
 
 std::function<void()> g_backup_written;
+std::function<void()> g_backup_copy_starting;
+
+// SQLite's automatic checkpoint after a commit. While create_backup copies
+// vault.db without the state lock, commits by other threads (a phone sync,
+// the search index fill) must stay in the WAL: a checkpoint would write into
+// the file mid-copy and leave an archive of mixed pages.
+constexpr const char* kCheckpointsPaused = "PRAGMA wal_autocheckpoint = 0;";
+constexpr const char* kCheckpointsOn = "PRAGMA wal_autocheckpoint = 1000;";
 
 namespace {
 
@@ -20,15 +28,20 @@ Reply create_backup(CommandContext& c) {
   if (!state.vault_dir) return AppError::internal("Data dir unknown.");
   const std::filesystem::path dir = *state.vault_dir;
   const std::uint64_t generation = state.vault_generation;
-  c.held->unlock();
   const std::filesystem::path dest = c.args.str("destPath");
   QB_TRY(check_destination(dir, dest));
-  QB_TRY(write_backup_archive(dir, dest));
+  QB_TRY(state.connection->exec(kCheckpointsPaused));
+  c.held->unlock();
+  if (g_backup_copy_starting) g_backup_copy_starting();
+  Status written = write_backup_archive(dir, dest);
   if (g_backup_written) g_backup_written();
   c.held->lock();
   // Locked meanwhile, or another vault (restored, erased, re-keyed) is open
   // now: the copy just written is not a backup of that one.
-  if (!state.unlocked() || state.vault_generation != generation) return Json(nullptr);
+  const bool same_vault = state.unlocked() && state.vault_generation == generation;
+  if (same_vault) (void)state.connection->exec(kCheckpointsOn);
+  QB_TRY(written);
+  if (!same_vault) return Json(nullptr);
   return to_reply(set_meta(*state.connection, "last_backup_at", utc_timestamp_now()));
 }
 

@@ -24,5 +24,8 @@ Result<Json> restore_backup(Services& svc, const std::filesystem::path& archive)
 // Test seam: called by create_backup once the archive is written, before it
 // takes the state lock again. Empty in the product.
 extern std::function<void()> g_backup_written;
+// Test seam: called by create_backup with the state lock released, just
+// before the archive is written. Empty in the product.
+extern std::function<void()> g_backup_copy_starting;
 
 }  // namespace qb

@@ -216,7 +216,6 @@ TEST_F(ArchiveTest, ABackupDoesNotStampAVaultRestoredWhileItWasWritten) {
   const fs::path never_backed_up = outside.path() / "first.quillbrook";
   app.ok("create_backup", {{"destPath", never_backed_up.string()}});  // holds a database with no stamp yet
   g_backup_written = [&] {
-    g_backup_written = nullptr;
     app.ok("restore_backup", {{"archivePath", never_backed_up.string()}});
     app.ok("unlock", {{"password", "correct horse battery"}});
   };
@@ -224,6 +223,31 @@ TEST_F(ArchiveTest, ABackupDoesNotStampAVaultRestoredWhileItWasWritten) {
   g_backup_written = nullptr;
   EXPECT_EQ(app.ok("app_status")["unlocked"], true);
   EXPECT_EQ(app.ok("get_settings")["lastBackupAt"], nullptr);
+}
+
+TEST_F(ArchiveTest, CommitsDuringABackupStayOutOfTheFileBeingCopied) {
+  app.ok("setup", {{"password", "correct horse battery"}});
+  const fs::path db = app.data_dir() / "vault.db";
+  std::string before;
+  std::string after;
+  g_backup_copy_starting = [&] {
+    before = read_file(db);
+    // Another thread commits while the copy runs (a phone sync, the search
+    // index fill): far more than SQLite lets the WAL grow before it checkpoints.
+    std::lock_guard lock(app.svc.state.mutex);
+    EXPECT_TRUE(app.svc.state.connection
+                    ->exec("CREATE TABLE scratch (b BLOB); INSERT INTO scratch SELECT randomblob(8192) FROM "
+                           "(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+                           "SELECT x FROM n);")
+                    .ok());
+    after = read_file(db);
+  };
+  app.ok("create_backup", {{"destPath", (outside.path() / "during.quillbrook").string()}});
+  g_backup_copy_starting = nullptr;
+  EXPECT_TRUE(before == after) << "a checkpoint wrote into vault.db while it was being copied";
+  // Checkpoints resume afterwards: the next commit brings the WAL back into the file.
+  app.ok("create_document", {{"new", {{"title", "After"}, {"category", "VA Medical Records"}}}});
+  EXPECT_TRUE(read_file(db) != after) << "checkpoints stayed paused";
 }
 
 TEST_F(ArchiveTest, RestoreOverAVaultKeepsTheOldOneWholeAside) {
