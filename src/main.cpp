@@ -30,7 +30,7 @@ namespace {
 // The backup taken as the window closes is copied on a background thread;
 // the window is already gone, so give the copy time to land before exiting
 // rather than leave it half done.
-void finish_backup_copies() { qb::wait_for_backup_copies(std::chrono::minutes(2)); }
+void finish_backup_copies() { qb::wait_for_backup_copies(qb::kBackupCopyWait); }
 
 
 struct Options {

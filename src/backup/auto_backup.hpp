@@ -14,9 +14,11 @@ namespace qb {
 void run_automatic_backup_locked(Services& svc);
 
 // Waits until every background copy has finished, at most `limit`. Called
-// on the way out of the program: the window is gone by then, and a backup
-// taken at close is worth a moment before the process ends. True when all
-// copies landed.
+// on the way out of the program (the window is gone by then, and a backup
+// taken at close is worth a moment before the process ends) and before an
+// erase deletes anything. True when all copies landed.
 bool wait_for_backup_copies(std::chrono::milliseconds limit);
+// How long those callers give a copy (a slow USB stick included).
+inline constexpr std::chrono::minutes kBackupCopyWait{2};
 
 }  // namespace qb

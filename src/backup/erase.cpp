@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRefused = "Refused: not a folder Quillbrook will delete.";
-// As long as the program waits for them when its window closes.
-constexpr auto kBackupCopyWait = std::chrono::minutes(2);
 
 // The program's own entries in a vault folder that holds other things too,
 // including what a restore, snapshot or safety copy killed half-way leaves:

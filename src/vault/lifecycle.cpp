@@ -30,9 +30,9 @@ AppError replaced_while_unlocking() {
   return {ErrorKind::Locked, "The vault was replaced while it was being unlocked. Unlock it again.", {}};
 }
 
-bool replaced_since(Services& svc, std::uint64_t generation) {
+std::uint64_t current_generation(Services& svc) {
   std::lock_guard lock(svc.state.mutex);
-  return svc.state.vault_generation != generation;
+  return svc.state.vault_generation;
 }
 
 // Puts a freshly opened vault into the state in one locked step, unless the
@@ -114,11 +114,7 @@ Status setup_vault(Services& svc, const SecureBytes& password, std::optional<std
   QB_TRY(bootstrap(db));
   QB_TRY(migrate(db));
   QB_TRY(write_location(config, dir));
-  std::uint64_t generation;
-  {
-    std::lock_guard lock(svc.state.mutex);
-    generation = svc.state.vault_generation;
-  }
+  const std::uint64_t generation = current_generation(svc);
   OpeningVault opening{db, dir, /*fresh=*/true, generation, nullptr};
   QB_TRY(run_after_unlock(svc, opening));
   return install(svc, std::move(db), std::move(key.file_key), dir, std::move(opening.rates_pack),
@@ -163,7 +159,7 @@ Status unlock_vault(Services& svc, const SecureBytes& password) {
 
 Status finish_unlock(Services& svc, OpenedVault&& opened) {
   // Checked again at install; this spares the housekeeping a file that is gone.
-  if (replaced_since(svc, opened.generation)) return replaced_while_unlocking();
+  if (current_generation(svc) != opened.generation) return replaced_while_unlocking();
   QB_TRY(migrate(opened.db));  // on failure `opened` closes the connection
   OpeningVault opening{opened.db, opened.dir, /*fresh=*/false, opened.generation, nullptr};
   QB_TRY(run_after_unlock(svc, opening));
