@@ -1,7 +1,8 @@
 // The document search shared by the header field and the command palette.
 import { useEffect, useRef, useState } from 'react';
 import { call } from './commands';
-import { useCommandReader } from './data';
+import { useCommand, useCommandReader, type CommandQuery } from './data';
+import { DEFAULT_SORT } from './documentList';
 import { formatDate } from './dates';
 import type { DocumentFilter, DocumentRecord } from './records';
 
@@ -24,6 +25,18 @@ export const searchFilter = (text: string, limit?: number): DocumentFilter => ({
   descending: true,
   ...(limit !== undefined ? { limit } : {}),
 });
+
+/**
+ * Every document of the vault, in the document list's first order. The list
+ * card, the timeline, the coverage chart and the handoff dialog all read
+ * this one filter, so the whole list crosses the bridge once and is shared.
+ */
+export const ALL_DOCUMENTS: DocumentFilter = { sort: DEFAULT_SORT.column, descending: DEFAULT_SORT.descending };
+
+/** The whole vault's documents, shared with every card that shows them all. */
+export function useAllDocuments(): CommandQuery<'list_documents'> {
+  return useCommand('list_documents', { filter: ALL_DOCUMENTS });
+}
 
 export const documentCount = (): Promise<number> => call('document_count');
 

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { call } from '../../lib/commands';
 import { countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods, type ServicePeriod } from '../../lib/coverage';
-import { useCommand } from '../../lib/data';
+import { useAllDocuments } from '../../lib/documents';
 import { useAlive } from '../../lib/hooks';
 import { TextField } from '../../ui';
 import { CalculatorCard } from './CalculatorCard';
@@ -20,7 +20,7 @@ export function CoverageCard() {
 function Coverage() {
   const [periods, setPeriods] = useState<ServicePeriod[] | null>(null);
   const alive = useAlive();
-  const documents = useCommand('list_documents', { filter: {} });
+  const documents = useAllDocuments();
   const nextKey = useRef(0);
   const [keys, setKeys] = useState<number[]>([]);
 

@@ -1,7 +1,8 @@
 import { useQueries } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
 import { call } from '../../lib/commands';
-import type { Appointment, Condition, Deadline, DocumentRecord, SymptomEntry } from '../../lib/records';
+import { useAllDocuments } from '../../lib/documents';
+import type { Appointment, Condition, Deadline, SymptomEntry } from '../../lib/records';
 import {
   countsByCondition,
   countsByKind,
@@ -20,26 +21,29 @@ import './timeline.css';
 export const TIMELINE_FOOTER =
   'A dated view of the records you saved. Quillbrook organizes them; it never interprets them or advises on your claim.';
 
-/** Each source loads on its own; a failed one counts as empty so the rest still show. */
+/**
+ * Each source loads on its own; a failed one counts as empty so the rest
+ * still show. The documents are the list every card showing them all shares.
+ */
 function useSources() {
+  const documents = useAllDocuments();
   const read = <T,>(name: string, load: () => Promise<T[]>) => ({
     queryKey: ['command', name, 'timeline'],
     queryFn: () => load().catch(() => [] as T[]),
   });
   const results = useQueries({
     queries: [
-      read<DocumentRecord>('list_documents', () => call('list_documents', { filter: {} })),
       read<SymptomEntry>('list_symptom_entries', () => call('list_symptom_entries', { filter: {} })),
       read<Appointment>('list_appointments', () => call('list_appointments', {})),
       read<Deadline>('list_deadlines', () => call('list_deadlines')),
       read<Condition>('list_conditions', () => call('list_conditions')),
     ],
   });
-  const loading = results.some((r) => r.isPending);
-  const [documents, entries, appointments, deadlines, conditions] = results.map((r) => r.data ?? []) as [
-    DocumentRecord[], SymptomEntry[], Appointment[], Deadline[], Condition[],
+  const loading = documents.isPending || results.some((r) => r.isPending);
+  const [entries, appointments, deadlines, conditions] = results.map((r) => r.data ?? []) as [
+    SymptomEntry[], Appointment[], Deadline[], Condition[],
   ];
-  return { loading, documents, entries, appointments, deadlines, conditions };
+  return { loading, documents: documents.data ?? [], entries, appointments, deadlines, conditions };
 }
 
 /** Body of the "Claim timeline" card. */

@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { call, hostCall } from '../../lib/commands';
-import { useCommand } from '../../lib/data';
 import { plural } from '../../lib/dates';
+import { useAllDocuments } from '../../lib/documents';
 import { handoffRootName, joinPath, nothingWrittenMessage } from '../../lib/exportFolders';
 import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
 import { chronological } from '../../lib/reportText';
@@ -43,7 +43,7 @@ async function buildPacket(folder: string, chosen: ReadonlySet<number>, name: st
 
 /** The folder for an accredited representative: the claim file summary on top, the chosen copies by category. */
 export function HandoffDialog({ onClose }: { onClose: () => void }) {
-  const documents = useCommand('list_documents', { filter: {} });
+  const documents = useAllDocuments();
   const [chosen, setChosen] = useState<Set<number>>(new Set());
   const [name, setName] = useState(() => localStorage.getItem(STORAGE_KEYS.claimantName) ?? '');
   const [step, setStep] = useState<Step>({ at: 'form' });
