@@ -61,7 +61,10 @@ function findCategory(text: string): string | null {
   return CATEGORY_PHRASES.find(([phrase]) => flat.includes(phrase))?.[1] ?? null;
 }
 
-type DateReader = { pattern: RegExp; parts: (match: RegExpExecArray) => [number, number, number] | null };
+type DateParts = [number, number, number];
+type DateReader = { pattern: RegExp; parts: (match: RegExpExecArray, latestYear: number) => DateParts | null };
+
+const SHORT_MONTHS = 'JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC';
 
 // Tried in this order; within each, the first match that makes a real date wins.
 const DATE_READERS: DateReader[] = [
@@ -69,11 +72,8 @@ const DATE_READERS: DateReader[] = [
     // "June 3, 2019", "Sept. 5, 2020", "DEC 1 1999"
     pattern: /\b([a-z]{3,})\.?\s*(\d{1,2}),?\s+(\d{4})(?!\d)/gi,
     parts: (m) => {
-      const word = m[1]!.toLowerCase();
-      const month = MONTHS.findIndex((name) => name.startsWith(word.slice(0, 3)));
-      // "Decision 3, 2019" is not December: the word must be the month's name or a shortening of it.
-      if (month < 0 || !MONTHS[month]!.startsWith(word)) return null;
-      return [Number(m[3]), month + 1, Number(m[2])];
+      const month = monthOf(m[1]!);
+      return month === null ? null : [Number(m[3]), month, Number(m[2])];
     },
   },
   {
@@ -86,24 +86,80 @@ const DATE_READERS: DateReader[] = [
     pattern: /(?<!\d)(\d{4})-(\d{2})-(\d{2})(?!\d)/g,
     parts: (m) => [Number(m[1]), Number(m[2]), Number(m[3])],
   },
+  {
+    // The military's "22 OCT 96" and "22 OCT 1996": the month in capitals,
+    // so that ordinary prose ("3 may 22") is never read as a date.
+    pattern: new RegExp(`(?<!\\d)(\\d{1,2})\\s*((?:${SHORT_MONTHS})[A-Z]*)\\.?\\s*(\\d{4}|\\d{2})(?!\\d)`, 'g'),
+    parts: (m, latestYear) => {
+      const month = monthOf(m[2]!);
+      return month === null ? null : [fullYear(m[3]!, latestYear), month, Number(m[1])];
+    },
+  },
 ];
 
-function findDate(text: string, latestYear: number): string | null {
-  for (const reader of DATE_READERS) {
-    for (const match of text.matchAll(reader.pattern)) {
-      const parts = reader.parts(match);
-      if (parts !== null && isRealDate(parts, latestYear)) return dateKey(parts);
-    }
-  }
+/** The month of a written name or its shortening ("Sept", "OCT"); "Decision" is not December. */
+function monthOf(word: string): number | null {
+  const lower = word.toLowerCase();
+  const month = MONTHS.findIndex((name) => name.startsWith(lower.slice(0, 3)));
+  return month < 0 || !MONTHS[month]!.startsWith(lower) ? null : month + 1;
+}
+
+/** A two-digit year is the latest year with those digits not after `latestYear`. */
+function fullYear(digits: string, latestYear: number): number {
+  if (digits.length === 4) return Number(digits);
+  const century = latestYear - (latestYear % 100);
+  const year = century + Number(digits);
+  return year > latestYear ? year - 100 : year;
+}
+
+// What the text says just before a date: a birth date is the patient's, never
+// the document's; a label of the document's own date outranks the order below.
+const BIRTH_LABEL = /(?:\bD\.?\s?O\.?\s?B\b\.?|\bdate\s+of\s+birth|\bbirth\s*date|\bborn(?:\s+on)?)\s*[:\-–]?\s*$/i;
+const OWN_DATE_LABEL =
+  /(?:\bdate\s+of\s+(?:visit|service|exam(?:ination)?)|\b(?:visit|service|exam|decision)\s+date)\s*:?\s*$|\bdate\s*:\s*$/i;
+/** How far before a date its label may start, on the same line. */
+const LABEL_REACH = 32;
+
+interface FoundDate {
+  key: string;
+  reader: number;
+  at: number;
+  label: 'birth' | 'own' | null;
+}
+
+function labelBefore(text: string, at: number): FoundDate['label'] {
+  const line = text.slice(Math.max(0, at - LABEL_REACH), at).split(/[\r\n]/).pop() ?? '';
+  if (BIRTH_LABEL.test(line)) return 'birth';
+  if (OWN_DATE_LABEL.test(line)) return 'own';
   return null;
 }
 
-function isRealDate([year, month, day]: [number, number, number], latestYear: number): boolean {
+/**
+ * The document's date: never one labelled as a birth date; the first one
+ * labelled as the document's own date (visit, service, exam, decision,
+ * "Date:"); failing that, the first of the first reader that finds one.
+ */
+function findDate(text: string, latestYear: number): string | null {
+  const found: FoundDate[] = [];
+  DATE_READERS.forEach((reader, index) => {
+    for (const match of text.matchAll(reader.pattern)) {
+      const parts = reader.parts(match, latestYear);
+      if (parts === null || !isRealDate(parts, latestYear)) continue;
+      found.push({ key: dateKey(parts), reader: index, at: match.index, label: labelBefore(text, match.index) });
+    }
+  });
+  const candidates = found.filter((date) => date.label !== 'birth');
+  const own = candidates.filter((date) => date.label === 'own').sort((a, b) => a.at - b.at)[0];
+  if (own) return own.key;
+  return candidates.sort((a, b) => a.reader - b.reader || a.at - b.at)[0]?.key ?? null;
+}
+
+function isRealDate([year, month, day]: DateParts, latestYear: number): boolean {
   if (year < 1940 || year > latestYear || month < 1 || month > 12 || day < 1 || day > 31) return false;
   // February 30th would be stored as a date that never was; the form's date field could not show it.
   return new Date(Date.UTC(year, month - 1, day)).getUTCDate() === day;
 }
 
-function dateKey([year, month, day]: [number, number, number]): string {
+function dateKey([year, month, day]: DateParts): string {
   return `${year}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`;
 }
