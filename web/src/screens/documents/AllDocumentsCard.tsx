@@ -1,6 +1,6 @@
 import { useEffect, useState, type MouseEvent } from 'react';
 import { toCommandError } from '../../lib/bridge';
-import { call, hostCall } from '../../lib/commands';
+import { hostCall } from '../../lib/commands';
 import { DEFAULT_SORT, nextSort } from '../../lib/documentList';
 import { useTransientMessage } from '../../lib/hooks';
 import { isMac } from '../../lib/platform';
@@ -11,6 +11,7 @@ import { AddTagsDialog } from './AddTagsDialog';
 import { ConfirmAction } from './ConfirmAction';
 import { DELETE_MANY_TEXT, deleteDocuments, deleteQuestion, exportCopies } from './documentActions';
 import { DocumentTable } from './DocumentTable';
+import { useToggleFeatured } from './FeatureStar';
 import { FacetColumns } from './FacetColumns';
 import { SelectionBar } from './SelectionBar';
 import { useDocumentList } from './useDocumentList';
@@ -22,6 +23,7 @@ const RESULT_MS = 4000;
 /** The full document list with its filters, order and selection. */
 export function AllDocumentsCard() {
   const frame = useFrame();
+  const toggleFeatured = useToggleFeatured();
   const [category, setCategory] = useState<string | null>(null);
   const [tag, setTag] = useState<string | null>(null);
   const [sort, setSort] = useState(DEFAULT_SORT);
@@ -66,14 +68,6 @@ export function AllDocumentsCard() {
     setSelection(event.shiftKey ? selectRange(selection, shownIds, id, command) : toggleRow(selection, id));
   }
 
-  async function onFeature(id: number) {
-    try {
-      await call('toggle_featured_document', { id });
-      frame.changed();
-    } catch (reason) {
-      frame.notify(toCommandError(reason).message);
-    }
-  }
 
   async function onExport() {
     setActionError(null);
@@ -148,7 +142,7 @@ export function AllDocumentsCard() {
             onSort={(column) => setSort((current) => nextSort(current, column))}
             onRowClick={onRowClick}
             onCheck={onCheck}
-            onFeature={(id) => void onFeature(id)}
+            onFeature={(id) => void toggleFeatured(id)}
           />
         )}
       </div>

@@ -26,7 +26,6 @@ export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => voi
         <div className="drawer">
           <DrawerActions
             document={document}
-            onChanged={changed}
             onDeleted={() => {
               frame.changed();
               onClose();

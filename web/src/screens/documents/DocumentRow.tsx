@@ -2,6 +2,7 @@ import { memo, type MouseEvent } from 'react';
 import { categoryCell } from '../../lib/categories';
 import { formatDate } from '../../lib/dates';
 import type { DocumentRecord } from '../../lib/records';
+import { FeatureStar } from './FeatureStar';
 
 interface DocumentRowProps {
   document: DocumentRecord;
@@ -51,27 +52,10 @@ export const DocumentRow = memo(function DocumentRow({
         />
       </span>
       <span role="cell" className="doc-cell-star">
-        <button
-          type="button"
-          className={`star-button${featured ? ' on' : ''}`}
-          aria-pressed={featured}
-          title={featured ? 'Unpin from dashboard' : 'Feature on dashboard'}
-          aria-label={`${featured ? 'Unpin from dashboard' : 'Feature on dashboard'}: ${document.title}`}
-          onClick={(event) => {
-            event.stopPropagation();
-            onFeature(document.id);
-          }}
-        >
-          {featured ? '★' : '☆'}
-        </button>
+        <FeatureStar title={document.title} featured={featured} onToggle={() => onFeature(document.id)} />
       </span>
       <span role="cell" className="doc-cell-title">
         <button type="button" className="doc-title" title={document.title}>
-          {document.isFavorite && (
-            <span className="favorite-mark" aria-label="Favorite">
-              ★{' '}
-            </span>
-          )}
           {document.title}
         </button>
         {document.tags.slice(0, 3).map((tag) => (

@@ -6,27 +6,21 @@ import { useTransientMessage } from '../../lib/hooks';
 import type { DocumentRecord } from '../../lib/records';
 import { Button, ErrorBox } from '../../ui';
 import { ConfirmAction } from './ConfirmAction';
+import { FeatureStar, useFeaturedIds, useToggleFeatured } from './FeatureStar';
 
 interface DrawerActionsProps {
   document: DocumentRecord;
-  onChanged: (document: DocumentRecord) => void;
   onDeleted: () => void;
 }
 
-/** The row at the top of the drawer: favourite, export a plain copy, delete. */
-export function DrawerActions({ document, onChanged, onDeleted }: DrawerActionsProps) {
+/** The row at the top of the drawer: the dashboard star, export a plain copy, delete. */
+export function DrawerActions({ document, onDeleted }: DrawerActionsProps) {
   const [error, setError] = useState<string | null>(null);
   const [exported, showExported] = useTransientMessage(4000);
   const [confirming, setConfirming] = useState(false);
 
-  async function toggleFavorite() {
-    setError(null);
-    try {
-      onChanged(await call('update_document', { id: document.id, patch: { isFavorite: !document.isFavorite } }));
-    } catch (reason) {
-      setError(toCommandError(reason).message);
-    }
-  }
+  const featured = useFeaturedIds().ids.has(document.id);
+  const toggleFeatured = useToggleFeatured();
 
   async function exportCopy() {
     setError(null);
@@ -42,20 +36,10 @@ export function DrawerActions({ document, onChanged, onDeleted }: DrawerActionsP
     }
   }
 
-  const favoriteTitle = document.isFavorite ? 'Remove from favorites' : 'Mark favorite';
   return (
     <div className="drawer-actions">
       <div className="button-row">
-        <button
-          type="button"
-          className={`star-button${document.isFavorite ? ' on' : ''}`}
-          title={favoriteTitle}
-          aria-label={favoriteTitle}
-          aria-pressed={document.isFavorite}
-          onClick={() => void toggleFavorite()}
-        >
-          {document.isFavorite ? '★' : '☆'}
-        </button>
+        <FeatureStar title={document.title} featured={featured} onToggle={() => void toggleFeatured(document.id)} />
         {document.fileBlobPath !== '' && <Button onClick={() => void exportCopy()}>Export copy</Button>}
         <Button variant="danger" onClick={() => setConfirming(true)}>
           Delete

@@ -1,8 +1,7 @@
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { useFrame } from '../../shell/frame';
 import { ErrorBox } from '../../ui';
+import { FeatureStar, useToggleFeatured } from './FeatureStar';
 import { Thumbnail } from './Thumbnail';
 import './featured.css';
 
@@ -15,14 +14,7 @@ export function FeaturedCard() {
   const featured = useCommand('list_featured_documents', {});
   const documents = featured.data ?? [];
 
-  async function unpin(id: number) {
-    try {
-      await call('toggle_featured_document', { id });
-      frame.changed();
-    } catch (reason) {
-      frame.notify(toCommandError(reason).message);
-    }
-  }
+  const toggleFeatured = useToggleFeatured();
 
   return (
     <>
@@ -37,15 +29,7 @@ export function FeaturedCard() {
               <span className="tile-title">{document.title}</span>
               <span className="tile-category muted">{document.category}</span>
             </button>
-            <button
-              type="button"
-              className="star-button on tile-unpin"
-              title="Unpin from featured"
-              aria-label={`Unpin from featured: ${document.title}`}
-              onClick={() => void unpin(document.id)}
-            >
-              ★
-            </button>
+            <FeatureStar title={document.title} featured onToggle={() => void toggleFeatured(document.id)} className="tile-unpin" />
           </li>
         ))}
         {documents.length < MAX_FEATURED && (
