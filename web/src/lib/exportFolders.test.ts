@@ -64,15 +64,16 @@ describe('saved exports', () => {
 });
 
 describe('checklist split', () => {
-  it('keeps checklist order on both sides', () => {
+  it('keeps checklist order on every side', () => {
     const checks = [
-      { label: 'A', present: false },
-      { label: 'B', present: true },
-      { label: 'C', present: false },
-      { label: 'D', present: true },
-    ];
-    expect(splitChecklist(checks)).toEqual({ present: ['B', 'D'], missing: ['A', 'C'] });
-    expect(splitChecklist([])).toEqual({ present: [], missing: [] });
+      { label: 'A', present: false, state: 'missing' },
+      { label: 'B', present: true, state: 'gathered' },
+      { label: 'C', present: false, state: 'elsewhere' },
+      { label: 'D', present: true, state: 'gathered' },
+      { label: 'E', present: false, state: 'missing' },
+    ] as const;
+    expect(splitChecklist(checks)).toEqual({ present: ['B', 'D'], elsewhere: ['C'], missing: ['A', 'E'] });
+    expect(splitChecklist([])).toEqual({ present: [], elsewhere: [], missing: [] });
   });
 });
 

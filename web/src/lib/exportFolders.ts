@@ -105,10 +105,11 @@ export function nothingWrittenMessage(written: number, failures: readonly string
     : 'There were no document files to copy, so no folder was created.';
 }
 
-/** A checklist split into what is in the file and what is not, each in checklist order. */
-export function splitChecklist(checks: readonly EvidenceCheck[]): { present: string[]; missing: string[] } {
-  return {
-    present: checks.filter((c) => c.present).map((c) => c.label),
-    missing: checks.filter((c) => !c.present).map((c) => c.label),
-  };
+/**
+ * A checklist split into what is in the file, what the vault holds filed
+ * elsewhere, and what is not there at all, each in checklist order.
+ */
+export function splitChecklist(checks: readonly EvidenceCheck[]): { present: string[]; elsewhere: string[]; missing: string[] } {
+  const labels = (state: EvidenceCheck['state']) => checks.filter((c) => c.state === state).map((c) => c.label);
+  return { present: labels('gathered'), elsewhere: labels('elsewhere'), missing: labels('missing') };
 }

@@ -1,7 +1,8 @@
 import { call } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { formatDate, formatDateTime } from '../../lib/dates';
-import { evidenceChecklist } from '../../lib/evidence';
+import { useAllDocuments } from '../../lib/documents';
+import { ELSEWHERE_NOTE, evidenceChecklist } from '../../lib/evidence';
 import type { Condition } from '../../lib/records';
 import { useFrame } from '../../shell/frame';
 import { SeverityTrendChart } from '../../ui';
@@ -17,9 +18,11 @@ export function LinkedItems({ condition }: { condition: Condition }) {
   const entries = useCommand('list_symptom_entries', { filter: { relatedConditionId: id } });
   const appointments = useCommand('list_appointments', { relatedConditionId: id });
   const mentions = useCommand('condition_mentions', { conditionId: id });
-  const failed = [documents, entries, appointments, mentions].find((query) => query.error);
+  // Every document, for records the vault holds under another condition or none.
+  const vault = useAllDocuments();
+  const failed = [documents, entries, appointments, mentions, vault].find((query) => query.error);
   if (failed?.error) return <p className="calc-error">{failed.error.message}</p>;
-  if (!documents.data || !entries.data || !appointments.data || !mentions.data) return <p className="muted">Loading…</p>;
+  if (!documents.data || !entries.data || !appointments.data || !mentions.data || !vault.data) return <p className="muted">Loading…</p>;
 
   const docs = documents.data;
   const journal = entries.data;
@@ -44,7 +47,7 @@ export function LinkedItems({ condition }: { condition: Condition }) {
     );
   }
 
-  const checks = evidenceChecklist(docs, appts);
+  const checks = evidenceChecklist(docs, appts, vault.data);
   const rated = journal.filter((entry) => entry.severity !== null);
   const openMention = async (documentId: number) => {
     try {
@@ -64,10 +67,11 @@ export function LinkedItems({ condition }: { condition: Condition }) {
           </h4>
           <ul className="linked-checklist">
             {checks.map((check) => (
-              <li key={check.label}>
+              <li key={check.label} data-state={check.state}>
                 <span aria-hidden="true">{check.present ? '☑' : '☐'}</span>{' '}
-                <span className="visually-hidden">{check.present ? 'Gathered: ' : 'Not yet: '}</span>
+                <span className="visually-hidden">{check.present ? 'Gathered: ' : check.state === 'elsewhere' ? 'In the vault: ' : 'Not yet: '}</span>
                 {check.label}
+                {check.state === 'elsewhere' && <span className="muted"> — {ELSEWHERE_NOTE}</span>}
               </li>
             ))}
           </ul>

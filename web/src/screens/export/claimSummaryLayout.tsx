@@ -1,4 +1,4 @@
-import { evidenceChecklist } from '../../lib/evidence';
+import { ELSEWHERE_NOTE, evidenceChecklist } from '../../lib/evidence';
 import { cleanFolderName, splitChecklist } from '../../lib/exportFolders';
 import { formatDate, formatDateTime, plural } from '../../lib/dates';
 import type { Appointment, Condition, Document, SymptomEntry } from '../../lib/records';
@@ -26,8 +26,16 @@ function ratingTag(condition: Condition): string {
   return `${rating}${condition.isServiceConnected ? ' · service-connected' : ''}`;
 }
 
-function Checklist({ documents, appointments }: { documents: readonly Document[]; appointments: readonly Appointment[] }) {
-  const { present, missing } = splitChecklist(evidenceChecklist(documents, appointments));
+const sentenceCase = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
+
+interface ChecklistProps {
+  documents: readonly Document[];
+  appointments: readonly Appointment[];
+  vault: readonly Document[];
+}
+
+function Checklist({ documents, appointments, vault }: ChecklistProps) {
+  const { present, elsewhere, missing } = splitChecklist(evidenceChecklist(documents, appointments, vault));
   return (
     <div className="print-checklist">
       <div>
@@ -38,6 +46,12 @@ function Checklist({ documents, appointments }: { documents: readonly Document[]
         <p className="print-checklist__heading">Not in this file ({missing.length})</p>
         {missing.length === 0 ? <p>Nothing missing from the list.</p> : <ul>{missing.map((label) => <li key={label}>{label}</li>)}</ul>}
       </div>
+      {elsewhere.length > 0 && (
+        <div className="print-checklist__elsewhere">
+          <p className="print-checklist__heading">{sentenceCase(ELSEWHERE_NOTE)} ({elsewhere.length})</p>
+          <ul>{elsewhere.map((label) => <li key={label} className="is-elsewhere">{label}</li>)}</ul>
+        </div>
+      )}
     </div>
   );
 }
@@ -70,7 +84,7 @@ function ConditionSection({ condition, data }: { condition: Condition; data: Cla
       <div className="print-condition__head">
         <span className="print-condition__name">{condition.name}</span> <span className="print-condition__tag">{ratingTag(condition)}</span>
       </div>
-      <Checklist documents={documents} appointments={appointments} />
+      <Checklist documents={documents} appointments={appointments} vault={data.documents} />
       <h3>Documents ({documents.length})</h3>
       {documents.length === 0 ? <p>None linked to this condition.</p> : (
         <table className="print-table">
