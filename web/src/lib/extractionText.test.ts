@@ -18,8 +18,8 @@ it.each([
 
 it.each([
   [{ current: null, position: 0, total: 0 }, null],
-  [{ current: { id: 1, title: 'Photo', page: 1, pages: 1 }, position: 1, total: 3 }, 'Making documents searchable… 1/3 · Photo'],
-  [{ current: { id: 2, title: 'DD-214', page: 2, pages: 5 }, position: 2, total: 3 }, 'Making documents searchable… 2/3 · DD-214 (page 2/5)'],
+  [{ current: { id: 1, title: 'Photo', page: 1, pages: 1 }, position: 1, total: 3 }, 'Making documents searchable… 1/3 · \u2068Photo\u2069'],
+  [{ current: { id: 2, title: 'DD-214', page: 2, pages: 5 }, position: 2, total: 3 }, 'Making documents searchable… 2/3 · \u2068DD-214\u2069 (page 2/5)'],
 ])('stripProgressLine %#', (progress, text) => expect(stripProgressLine(progress)).toBe(text));
 
 it.each([

@@ -1,5 +1,6 @@
 // The words shown about making documents searchable: the strip above the
 // dashboard and the text line of the document drawer.
+import { isolate } from './bidi';
 import type { ExtractionProgress } from './extractionQueue';
 import type { TextStatus } from './records';
 import { extractionFailed, type ExtractionReport } from './textExtraction';
@@ -19,7 +20,7 @@ export function missingTextLine(count: number): string {
 export function stripProgressLine({ current, position, total }: ExtractionProgress): string | null {
   if (current === null) return null;
   const page = current.pages > 1 ? ` (page ${current.page}/${current.pages})` : '';
-  return `Making documents searchable… ${position}/${total} · ${current.title}${page}`;
+  return `Making documents searchable… ${position}/${total} · ${isolate(current.title)}${page}`;
 }
 
 /** The strip's closing line after a run it started. */

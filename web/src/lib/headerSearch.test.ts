@@ -5,7 +5,7 @@ const base = { text: ' knee ', pending: false, failure: null, shown: 0, total: 0
 
 it.each([
   [{ pending: true, shown: 8, total: 20 }, 'Searching…'],
-  [{}, 'No documents match “knee”.'],
+  [{}, 'No documents match “\u2068knee\u2069”.'],
   [{ shown: 8, total: 20 }, 'Showing 8 of 20. Keep typing to narrow it down.'],
   [{ shown: 8, total: 8 }, null],
   [{ failure: { kind: 'locked', message: 'The vault is locked.' } }, 'The vault is locked.'],

@@ -1,6 +1,7 @@
 // Rules of the header's document search field, and the text it last searched
 // for, which the document list card filters by as well.
 import { useSyncExternalStore } from 'react';
+import { isolate } from './bidi';
 import { toCommandError } from './bridge';
 
 /** Shown in turn while the field is empty and not focused, as examples of what can be found. */
@@ -27,7 +28,7 @@ export interface SearchNoteInput {
 export function searchNote({ text, pending, failure, shown, total }: SearchNoteInput): string | null {
   if (pending) return 'Searching…';
   if (failure !== null) return toCommandError(failure).message;
-  if (total === 0) return `No documents match “${text.trim()}”.`;
+  if (total === 0) return `No documents match “${isolate(text.trim())}”.`;
   if (total > shown) return `Showing ${shown} of ${total}. Keep typing to narrow it down.`;
   return null;
 }

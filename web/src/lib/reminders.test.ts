@@ -23,6 +23,9 @@ function dated(title: string, dueDate: string, kind: Deadline['kind'] = 'due', d
   return { id: 1, title, dueDate, source: null, relatedConditionId: null, done, createdAt: '2025-01-01T00:00:00Z', kind };
 }
 
+/** The labels as read, without the marks that set each title apart. */
+const read = (labels: string[]) => labels.map((label) => label.replace(/[\u2068\u2069]/g, ''));
+
 describe('reminder labels', () => {
   it('names appointments up to three days away', () => {
     const labels = reminderLabels(
@@ -37,12 +40,12 @@ describe('reminder labels', () => {
       [],
       now,
     );
-    expect(labels).toEqual(['VSO meeting today', 'Dentist tomorrow', 'C&P exam in 3 days']);
+    expect(read(labels)).toEqual(['VSO meeting today', 'Dentist tomorrow', 'C&P exam in 3 days']);
   });
 
   it('uses the local day of an evening appointment, not its UTC day', () => {
     // 21:00 on 10 March in New York is 11 March in UTC.
-    expect(reminderLabels([appointment('Telehealth', new Date(2025, 2, 10, 21, 0))], [], now)).toEqual(['Telehealth today']);
+    expect(read(reminderLabels([appointment('Telehealth', new Date(2025, 2, 10, 21, 0))], [], now))).toEqual(['Telehealth today']);
   });
 
   it('names open due items up to a week away, overdue ones always, most urgent first', () => {
@@ -60,7 +63,7 @@ describe('reminder labels', () => {
       ],
       now,
     );
-    expect(labels).toEqual([
+    expect(read(labels)).toEqual([
       'Appeal window overdue',
       'Form 21-4142 due today',
       'Intent to file expires due in 1 day',
@@ -70,7 +73,7 @@ describe('reminder labels', () => {
 
   it('puts appointments before dated items', () => {
     const labels = reminderLabels([appointment('Exam', new Date(2025, 2, 12, 10, 0))], [dated('Letter', '2025-03-01')], now);
-    expect(labels).toEqual(['Exam in 2 days', 'Letter overdue']);
+    expect(read(labels)).toEqual(['Exam in 2 days', 'Letter overdue']);
   });
 });
 

@@ -1,5 +1,6 @@
 // Short "coming up" texts from appointments and dated items. They feed the
 // strip above the dashboard and the application badge, so both always agree.
+import { isolate } from './bidi';
 import { calendarDaysBetween, daysFromToday, plural, readDate } from './dates';
 import type { Appointment, Deadline } from './records';
 
@@ -28,14 +29,14 @@ export function reminderLabels(appointments: readonly Appointment[], deadlines: 
     .map((item) => ({ ...item, days: calendarDaysBetween(now, item.at) }))
     .filter((item) => item.days <= APPOINTMENT_HORIZON_DAYS)
     .sort((a, b) => a.at.getTime() - b.at.getTime())
-    .map((item) => `${item.appointment.title} ${appointmentWhen(item.days)}`);
+    .map((item) => `${isolate(item.appointment.title)} ${appointmentWhen(item.days)}`);
 
   const due = deadlines
     .filter((item) => item.kind === 'due' && !item.done)
     .map((item) => ({ item, days: daysFromToday(item.dueDate, now) }))
     .filter((entry): entry is { item: Deadline; days: number } => entry.days !== null && entry.days <= DUE_HORIZON_DAYS)
     .sort((a, b) => a.days - b.days)
-    .map(({ item, days }) => `${item.title} ${dueWhen(days)}`);
+    .map(({ item, days }) => `${isolate(item.title)} ${dueWhen(days)}`);
 
   return [...soon, ...due];
 }

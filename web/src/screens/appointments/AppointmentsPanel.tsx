@@ -88,7 +88,7 @@ export function AppointmentsPanel({ startNew }: { startNew: boolean }) {
           onCancel={() => setDeleting(null)}
           onConfirm={() => remove.run({ id: deleting.id }).then(() => setDeleting(null), () => setDeleting(null))}
         >
-          "{deleting.title}" will be permanently removed.
+          "<bdi>{deleting.title}</bdi>" will be permanently removed.
         </ConfirmDialog>
       )}
     </div>

@@ -1,3 +1,4 @@
+import { isolate } from '../../lib/bidi';
 import { formatDateTime } from '../../lib/dates';
 import type { Appointment, SymptomEntry } from '../../lib/records';
 import { footerDate } from '../../lib/reportText';
@@ -19,7 +20,7 @@ export interface PacketReport {
 /** The appointment packet: the visit's details, the notes to bring, and the condition's journal. */
 export function packetLayout({ appointment: a, conditionName, entries, generated }: PacketReport): PrintLayout {
   return {
-    footer: `Appointment Packet · ${a.title} · Generated ${footerDate(generated)}`,
+    footer: `Appointment Packet · ${isolate(a.title)} · Generated ${footerDate(generated)}`,
     content: (
       <>
         <PrintCover

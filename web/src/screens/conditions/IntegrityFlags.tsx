@@ -11,7 +11,7 @@ export function IntegrityFlags() {
       <ul>
         {flags.data.map((flag) => (
           <li key={flag.documentId}>
-            “{flag.title}”: its text mentions “page … of {flag.statedPages}”, but this copy has {flag.presentPages} readable{' '}
+            “<bdi>{flag.title}</bdi>”: its text mentions “page … of {flag.statedPages}”, but this copy has {flag.presentPages} readable{' '}
             {flag.presentPages === 1 ? 'page' : 'pages'}.
           </li>
         ))}

@@ -34,7 +34,7 @@ export function LinkedItems({ condition }: { condition: Condition }) {
   if (docs.length + journal.length + appts.length + found.length === 0) {
     return (
       <p className="linked-empty">
-        Nothing linked to “{condition.name}” yet. Set a document&apos;s “Related condition”, log a{' '}
+        Nothing linked to “<bdi>{condition.name}</bdi>” yet. Set a document&apos;s “Related condition”, log a{' '}
         <button type="button" className="link-button" onClick={openJournal}>
           journal entry
         </button>

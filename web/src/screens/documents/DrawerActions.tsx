@@ -62,7 +62,7 @@ export function DrawerActions({ document, onDeleted }: DrawerActionsProps) {
             onDeleted();
           }}
         >
-          “{document.title}” and its encrypted file will be permanently removed from the vault. Your original file (wherever you
+          “<bdi>{document.title}</bdi>” and its encrypted file will be permanently removed from the vault. Your original file (wherever you
           imported it from) is not affected.
         </ConfirmAction>
       )}

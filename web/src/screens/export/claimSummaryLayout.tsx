@@ -1,3 +1,4 @@
+import { isolate } from '../../lib/bidi';
 import { ELSEWHERE_NOTE, evidenceChecklist } from '../../lib/evidence';
 import { cleanFolderName, splitChecklist } from '../../lib/exportFolders';
 import { formatDate, formatDateTime, plural } from '../../lib/dates';
@@ -152,7 +153,7 @@ export function claimSummaryLayout(data: ClaimSummaryData): PrintLayout {
     [data.appointments.length, 'Appointments'],
   ];
   return {
-    footer: `Claim File Summary${name ? ` · ${name}` : ''} · Generated ${footerDate(generated)}`,
+    footer: `Claim File Summary${name ? ` · ${isolate(name)}` : ''} · Generated ${footerDate(generated)}`,
     content: (
       <>
         <h1 className="print-letterhead__title">Claim File Summary</h1>

@@ -1,3 +1,4 @@
+import { isolate } from '../../lib/bidi';
 import { formatDate, formatDateTime } from '../../lib/dates';
 import type { SymptomEntry } from '../../lib/records';
 import { dateRangeText, entryDetails, footerDate } from '../../lib/reportText';
@@ -48,7 +49,7 @@ export interface JournalReport {
 /** The symptom journal as a formal PDF: cover, numbered entries, a footer on every page. */
 export function journalLayout(report: JournalReport): PrintLayout {
   const { entries, name, from, to, conditionName, generated } = report;
-  const footer = `Symptom Journal${name ? ` · ${name}` : ''} · Generated ${footerDate(generated)}`;
+  const footer = `Symptom Journal${name ? ` · ${isolate(name)}` : ''} · Generated ${footerDate(generated)}`;
   return {
     footer,
     content: (

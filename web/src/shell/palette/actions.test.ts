@@ -43,7 +43,7 @@ it.each([
   [{ pending: true, results: 3, text: 'knee', searchFailed: false }, 'Searching.'],
   [{ pending: false, results: 1, text: 'knee', searchFailed: false }, '1 result.'],
   [{ pending: false, results: 7, text: 'knee', searchFailed: true }, '7 results.'],
-  [{ pending: false, results: 0, text: ' knee ', searchFailed: false }, 'Nothing matches “knee”.'],
+  [{ pending: false, results: 0, text: ' knee ', searchFailed: false }, 'Nothing matches “\u2068knee\u2069”.'],
   [{ pending: false, results: 0, text: 'knee', searchFailed: true }, "The document search didn't work just now. Type to try again."],
 ])('palette status %j', (state, text) => {
   expect(paletteStatus(state)).toBe(text);

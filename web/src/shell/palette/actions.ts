@@ -1,4 +1,5 @@
 // What the command palette can do, and how typed text picks from it.
+import { isolate } from '../../lib/bidi';
 
 export type PaletteActionId =
   | 'import'
@@ -56,5 +57,5 @@ export function paletteStatus(opts: { pending: boolean; results: number; text: s
   if (opts.pending) return 'Searching.';
   if (opts.results > 0) return `${opts.results} ${opts.results === 1 ? 'result' : 'results'}.`;
   if (opts.searchFailed) return "The document search didn't work just now. Type to try again.";
-  return `Nothing matches “${opts.text.trim()}”.`;
+  return `Nothing matches “${isolate(opts.text.trim())}”.`;
 }
