@@ -17,19 +17,18 @@ withJsdomDialogs();
 // A title that overrides the direction of everything after it and never ends the override.
 const HOSTILE = '\u202Esyad 2 ni eud';
 
-/** The text with each isolated piece (FSI … PDI) replaced by "[…]": what our own words around it read as. */
-const around = (text: string) => text.replace(/\u2068[^\u2068\u2069]*\u2069/g, '[…]');
-
 it('the reminder strip keeps a title that overrides direction from reordering the sentence around it', () => {
   const now = new Date(2025, 2, 10, 9, 0);
   const inTwoDays = new Date(2025, 2, 12, 10, 0).toISOString();
   const appointment = { id: 1, title: HOSTILE, apptType: null, location: null, scheduledAt: inTwoDays, notesBefore: null, notesAfter: null, relatedConditionId: null };
   const deadline = { id: 2, title: 'Evidence \u202B', dueDate: '2025-03-11', source: null, relatedConditionId: null, done: false, createdAt: '2025-01-01T00:00:00Z', kind: 'due' as const };
   render(<ReminderStrip labels={reminderLabels([appointment], [deadline], now)} onOpen={() => undefined} onDismiss={() => undefined} />);
-  const text = screen.getByRole('button', { name: /^Coming up:/ }).textContent ?? '';
-  // Every override a title opens stays inside its isolate, and the rest is ours alone.
-  expect(around(text)).toBe('Coming up: […] in 2 days · […] due in 1 day');
-  expect(text).toContain(`\u2068${HOSTILE}\u2069`);
+  const strip = screen.getByRole('button', { name: /^Coming up:/ });
+  // Each title sits in its own <bdi>, so every override it opens ends with it; the words between are ours alone.
+  expect([...strip.querySelectorAll('bdi')].map((bdi) => bdi.textContent)).toEqual([HOSTILE, 'Evidence \u202B']);
+  const ours = [...strip.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.textContent).join('[…]');
+  expect(ours).toBe('Coming up: […] in 2 days · […] due in 1 day');
+  expect(strip.textContent).not.toMatch(/[\u2068\u2069]/);
 });
 
 it('a sentence in markup holds the title in a <bdi>', () => {

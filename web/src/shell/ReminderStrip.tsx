@@ -1,4 +1,5 @@
 import { reminderStripText } from '../lib/reminders';
+import { Isolated } from '../ui';
 
 /** "Coming up: …" above the dashboard; opens the appointments and can be put away until the next unlock. */
 export function ReminderStrip({
@@ -13,7 +14,7 @@ export function ReminderStrip({
   return (
     <div className="reminder-strip" data-testid="reminders">
       <button type="button" className="reminder-open" onClick={onOpen}>
-        {reminderStripText(labels)}
+        <Isolated text={reminderStripText(labels)} />
       </button>
       <button
         type="button"

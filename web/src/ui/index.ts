@@ -14,3 +14,4 @@ export { TextAreaField } from './TextAreaField';
 export { VirtualSlots } from './VirtualSlots';
 export { SeverityTrendChart } from './charts/SeverityTrendChart';
 export { Loaded, type LoadedProps } from './Loaded';
+export { Isolated } from './Isolated';

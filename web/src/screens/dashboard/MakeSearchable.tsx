@@ -4,7 +4,7 @@ import { extractionQueue, queueTextExtraction, useExtractionProgress } from '../
 import { missingTextLine, stripEndMessage, stripProgressLine } from '../../lib/extractionText';
 import { useAlive, useTransientMessage } from '../../lib/hooks';
 import { SYSTEM_WORDS } from '../../lib/platform';
-import { Button } from '../../ui';
+import { Button, Isolated } from '../../ui';
 import './makeSearchable.css';
 
 /**
@@ -43,7 +43,7 @@ export function MakeSearchable() {
   if (working !== null) {
     return (
       <p className="strip make-searchable" role="status" data-testid="make-searchable">
-        {working}
+        <Isolated text={working} />
       </p>
     );
   }

@@ -3,6 +3,7 @@ import { documentLine, HEADER_HITS, useDocumentSearch } from '../../lib/document
 import { moveHighlight, PLACEHOLDER_MS, PLACEHOLDERS, searchNote, setSearchedText } from '../../lib/headerSearch';
 import { useFrame } from '../../shell/frame';
 import { SearchIcon } from '../../shell/icons';
+import { Isolated } from '../../ui';
 import './headerSearch.css';
 
 /** Cycles the example placeholders while `rotating` is true. */
@@ -124,7 +125,7 @@ export function HeaderSearch() {
           </ul>
           {note !== null && (
             <p className="header-search-note" role="status">
-              {note}
+              <Isolated text={note} />
             </p>
           )}
         </div>

@@ -3,7 +3,7 @@ import { isFeatureAbsent } from '../../lib/absent';
 import { documentLine, PALETTE_HITS, useDocumentSearch } from '../../lib/documents';
 import { isMac } from '../../lib/platform';
 import type { DocumentRecord } from '../../lib/records';
-import { Modal } from '../../ui';
+import { Isolated, Modal } from '../../ui';
 import { matchingActions, paletteStatus, type PaletteAction } from './actions';
 
 type Row = { type: 'action'; action: PaletteAction } | { type: 'document'; document: DocumentRecord };
@@ -137,7 +137,7 @@ export function CommandPalette({ onClose, onAction, onDocument }: CommandPalette
         )}
       </div>
       <p className="palette-status" role="status">
-        {status}
+        <Isolated text={status} />
       </p>
       <footer className="palette-footer">
         <span>Arrow keys to move, Enter to open, Esc to close</span>
