@@ -57,6 +57,22 @@ describe('documents', () => {
     return page;
   }
 
+  test('opening the vault asks for the whole document list once, for the list and the timeline together', async () => {
+    const page = await vault.browser.newPage();
+    const asked = [];
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname === '/api/list_documents') asked.push(JSON.parse(request.postData() ?? '{}'));
+    });
+    await page.goto(vault.server.url);
+    await page.getByTestId('document-row').first().waitFor();
+    await page.getByTestId('timeline-card').locator('.timeline__title').first().waitFor();
+    await page.waitForTimeout(1000); // any late second read would have gone out by now
+    // The "Make searchable" strip asks only for documents without text: not the whole list.
+    const whole = asked.filter((args) => !args.filter?.missingText);
+    assert.equal(whole.length, 1, JSON.stringify(asked));
+    await page.close();
+  });
+
   test('the list shows every document with category and tag counts; filters and both sort directions work', async () => {
     const page = await openFrame();
     assert.equal(await page.getByTestId('document-row').count(), 5);
@@ -212,6 +228,31 @@ describe('documents', () => {
     await featured.getByTestId('featured-tile').filter({ hasText: 'Buddy letter' }).locator('img').waitFor();
     assert.deepEqual(await vault.command('toggle_featured_document', { id: ids['Buddy letter'] }), []);
     await vault.command('toggle_featured_document', { id: ids['Buddy letter'] });
+    await page.close();
+  });
+
+  test('one star: the drawer pins to the dashboard as the list and the tiles do, with the same words', async () => {
+    const page = await openFrame();
+    const row = page.locator(`[data-testid="document-row"][data-id="${ids['Award letter']}"]`);
+    const featured = page.getByTestId('card-featured');
+    const drawer = page.getByTestId('drawer');
+    await row.locator('.doc-title').click();
+    await drawer.getByRole('button', { name: 'Feature on dashboard: Award letter' }).click();
+    await drawer.getByRole('button', { name: 'Unpin from dashboard: Award letter' }).waitFor();
+    assert.equal(await drawer.getByRole('button', { name: 'Unpin from dashboard: Award letter' }).textContent(), '★');
+    assert.equal(await page.getByRole('button', { name: /favorite/i }).count(), 0, 'no second kind of star');
+    await screenshot(page, 'drawer-star-pinned');
+    await drawer.getByRole('button', { name: 'Close details' }).click();
+    await row.getByRole('button', { name: 'Unpin from dashboard: Award letter' }).waitFor();
+    await featured.getByTestId('featured-tile').filter({ hasText: 'Award letter' }).waitFor();
+
+    // Unpinned from its tile, the drawer's star is empty again.
+    await featured.getByRole('button', { name: 'Unpin from dashboard: Award letter' }).click();
+    await row.getByRole('button', { name: 'Feature on dashboard: Award letter' }).waitFor();
+    await row.locator('.doc-title').click();
+    await drawer.getByRole('button', { name: 'Feature on dashboard: Award letter' }).waitFor();
+    const pinned = await vault.command('list_featured_documents');
+    assert.equal(pinned.some((document) => document.id === ids['Award letter']), false);
     await page.close();
   });
 

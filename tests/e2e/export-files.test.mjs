@@ -33,6 +33,7 @@ describe('export files', { timeout: 240_000 }, () => {
       await vault.command('import_document', { srcPath, new: { title, category, tags, relatedConditionId } });
     }
     await vault.command('create_document', { new: { title: 'Buddy letter from Sgt. Ray', category: 'Buddy/Lay Statements', tags: [] } });
+    await vault.command('create_document', { new: { title: 'My statement', category: 'Personal Statements', tags: [] } });
     await vault.command('create_symptom_entry', {
       new: { entryDate: '2025-03-04', condition: 'Left knee strain', severity: 6, description: 'Knee gave way on stairs.' },
     });
@@ -79,12 +80,12 @@ describe('export files', { timeout: 240_000 }, () => {
       'CLAIM FILE SUMMARY',
       'Left knee strain',
       'No rating recorded · service-connected',
-      'In this file (1)',
-      'Current diagnosis (medical records)',
-      'Not in this file (6)',
+      // The DD-214 concerns the whole claim; the two statements are in the vault under no condition.
+      'In this file (2)',
+      'Not in this file (3)',
       'Documents (2)',
       'Complete document inventory',
-      '4 documents in 3 categories',
+      '5 documents in 4 categories',
       'Buddy letter from Sgt. Ray (entry only, no file attached)',
       'Knee MRI · tags: imaging, knee',
       'average 6.0/10, highest 6/10',
@@ -92,6 +93,7 @@ describe('export files', { timeout: 240_000 }, () => {
     ]) {
       assert.ok(all.replace(/\s+/g, ' ').includes(expected), `summary shows ${expected}`);
     }
+    assert.match(all.replace(/\s+/g, ' '), /In the vault, not filed under this condition \(2\) \S Buddy \/ lay statement \S Personal statement/);
     for (const pageText of pages) assert.match(pageText, /Claim File Summary · Generated/);
 
     const saved = await vault.page.evaluate(() => JSON.parse(localStorage.getItem('quillbrook.savedExports')));
@@ -194,5 +196,33 @@ describe('export files', { timeout: 240_000 }, () => {
     await ready.getByRole('button', { name: 'Done' }).click();
     assert.deepEqual((await readdir(out)).sort(), [root, `${root} (1)`]);
     assert.deepEqual(await readdir(path.join(out, `${root} (1)`, 'Documents')), ['DD-214 - Separation Docs']);
+  });
+
+  test('the conditions panel checklist counts the DD-214 and names the statements filed elsewhere', async () => {
+    const { page } = vault;
+    const panel = page.getByTestId('conditions-panel');
+    if (!(await panel.isVisible())) await page.getByRole('button', { name: 'Benefits & conditions', exact: true }).click();
+    await panel.getByRole('button', { name: 'Show linked items: Left knee strain' }).click();
+    const linked = panel.getByTestId('linked-items');
+    await linked.getByText('Evidence checklist 2/7 gathered').waitFor();
+    const state = (label) => linked.getByRole('listitem').filter({ hasText: label }).getAttribute('data-state');
+    assert.equal(await state('DD-214 / separation docs'), 'gathered');
+    assert.equal(await state('Current diagnosis'), 'gathered');
+    assert.equal(await state('Service treatment records'), 'missing');
+    for (const label of ['Buddy / lay statement', 'Personal statement']) {
+      assert.equal(await state(label), 'elsewhere');
+      assert.match(await linked.getByRole('listitem').filter({ hasText: label }).innerText(), /in the vault, not filed under this condition/);
+    }
+    await linked.screenshot({ path: path.join(ARTIFACTS, 'conditions-checklist.png') });
+    await page.evaluate(() => {
+      document.documentElement.classList.add('dark');
+      document.documentElement.style.zoom = '2';
+    });
+    await page.waitForTimeout(300);
+    await linked.screenshot({ path: path.join(ARTIFACTS, 'conditions-checklist-dark-largest.png') });
+    await page.evaluate(() => {
+      document.documentElement.classList.remove('dark');
+      document.documentElement.style.zoom = '';
+    });
   });
 });
