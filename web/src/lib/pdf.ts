@@ -15,11 +15,17 @@ function pdfjs(): Promise<typeof import('pdfjs-dist')> {
   return library;
 }
 
+/** The most pixels an image inside a PDF may have to be drawn. */
+export const MAX_IMAGE_PIXELS = 100_000_000;
+
 /** Opens a PDF from its bytes (which pass to the worker and are no longer usable here). */
 export async function openPdf(bytes: Uint8Array): Promise<PDFDocumentProxy> {
   const lib = await pdfjs();
   // No eval: the page's security policy forbids it, and fonts draw well enough without.
-  return lib.getDocument({ data: bytes, isEvalSupported: false }).promise;
+  // An image of more pixels than a page scanned at 600 dpi on A3 is left out
+  // of the drawing: decoding a 50,000 × 50,000 picture would take minutes and
+  // gigabytes for a page drawn a few hundred pixels wide.
+  return lib.getDocument({ data: bytes, isEvalSupported: false, maxImageSize: MAX_IMAGE_PIXELS }).promise;
 }
 
 /**
@@ -66,7 +72,9 @@ export async function drawPageScaled(
 /**
  * Draws pages 1 to `count` of a stored document's PDF at `cssWidth`, handing
  * each canvas to `take` as it is ready, and stops early once `wanted()` turns
- * false (the view went away). The document is released whatever happens.
+ * false (the view went away). `limit` bounds each step (reading and opening
+ * the file, then each page) in time. The document is released whatever
+ * happens.
  */
 export async function drawStoredPdf(
   id: number,
@@ -74,12 +82,18 @@ export async function drawStoredPdf(
   cssWidth: number,
   take: (canvas: HTMLCanvasElement, number: number) => void,
   wanted: () => boolean,
+  limit: <T>(step: Promise<T>) => Promise<T> = (step) => step,
 ): Promise<void> {
-  const pdf = await openPdf(await call('read_document_blob', { id }));
+  const opening = call('read_document_blob', { id }).then(openPdf);
+  const pdf = await limit(opening).catch((reason: unknown) => {
+    // Opened too late: let it go once it is open.
+    void opening.then((late) => late.destroy(), () => undefined);
+    throw reason;
+  });
   try {
     const ratio = window.devicePixelRatio || 1;
     for (let number = 1; number <= Math.min(count, pdf.numPages) && wanted(); number += 1) {
-      const canvas = await drawPage(pdf, number, cssWidth, ratio);
+      const canvas = await limit(drawPage(pdf, number, cssWidth, ratio));
       if (wanted()) take(canvas, number);
     }
   } finally {

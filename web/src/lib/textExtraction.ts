@@ -9,7 +9,7 @@ import type { Document } from './records';
 /** Pages past this one are never read; the report says so. */
 export const PAGE_LIMIT = 500;
 export const PAGE_RENDER_TIMEOUT_MS = 30_000;
-const TIMEOUT_MESSAGE = `Page rendering timed out after ${PAGE_RENDER_TIMEOUT_MS / 1000}s.`;
+export const TIMEOUT_MESSAGE = `Page rendering timed out after ${PAGE_RENDER_TIMEOUT_MS / 1000}s.`;
 
 /** A document the reader can make searchable: it has a file of a type that can be drawn. */
 export function canExtractText(document: Pick<Document, 'fileBlobPath' | 'mimeType'>): boolean {
@@ -48,7 +48,8 @@ export function errorText(reason: unknown): string {
   return String(reason);
 }
 
-function withTimeout<T>(work: Promise<T>, ms: number, message: string): Promise<T> {
+/** `work`, or a failure with `message` once `ms` have passed without an answer. */
+export function withTimeout<T>(work: Promise<T>, ms: number, message: string): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(message)), ms);
     work.then(

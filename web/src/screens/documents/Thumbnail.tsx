@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { drawStoredPdf } from '../../lib/pdf';
 import type { DocumentRecord } from '../../lib/records';
-import { useDecryptedUrl } from './DocumentPreview';
+import { previewPlan } from '../../lib/preview';
+import { previewLimit, useDecryptedUrl, useDrawDeadline } from './DocumentPreview';
 
 /** Width of a tile's picture on screen, in CSS pixels. */
 const THUMB_WIDTH = 160;
@@ -17,19 +18,20 @@ function Fallback({ note }: { note: string }) {
 
 /** A small picture of a featured document: the image itself or the PDF's first page. */
 export function Thumbnail({ document }: { document: DocumentRecord }) {
-  const mime = document.mimeType ?? '';
-  if (document.fileBlobPath === '') return <Fallback note="No preview" />;
-  if (mime === 'application/pdf') return <PdfThumbnail id={document.id} />;
-  if (mime.startsWith('image/')) return <ImageThumbnail id={document.id} mime={mime} />;
-  return <Fallback note="No preview" />;
+  const plan = previewPlan(document);
+  if (plan.kind === 'note') return <Fallback note="No preview" />;
+  if (plan.kind === 'unavailable') return <Fallback note="Preview unavailable" />;
+  if (plan.kind === 'pdf') return <PdfThumbnail id={document.id} />;
+  return <ImageThumbnail id={document.id} mime={document.mimeType ?? ''} />;
 }
 
 function ImageThumbnail({ id, mime }: { id: number; mime: string }) {
   const url = useDecryptedUrl(id, mime);
-  const [broken, setBroken] = useState(false);
-  if (url === 'failed' || broken) return <Fallback note="Preview unavailable" />;
+  const [outcome, setOutcome] = useState<'drawing' | 'drawn' | 'broken'>('drawing');
+  const late = useDrawDeadline(id, outcome !== 'drawing');
+  if ((url !== null && typeof url === 'object') || outcome === 'broken' || late !== null) return <Fallback note="Preview unavailable" />;
   if (url === null) return <Fallback note="Decrypting…" />;
-  return <img className="thumb-image" src={url} alt="" onError={() => setBroken(true)} />;
+  return <img className="thumb-image" src={url} alt="" onLoad={() => setOutcome('drawn')} onError={() => setOutcome('broken')} />;
 }
 
 function PdfThumbnail({ id }: { id: number }) {
@@ -40,7 +42,7 @@ function PdfThumbnail({ id }: { id: number }) {
     let current = true;
     const box = holder.current;
     (async () => {
-      await drawStoredPdf(id, 1, THUMB_WIDTH, (canvas) => box?.replaceChildren(canvas), () => current);
+      await drawStoredPdf(id, 1, THUMB_WIDTH, (canvas) => box?.replaceChildren(canvas), () => current, previewLimit);
       if (current) setState('done');
     })().catch(() => current && setState('failed'));
     return () => {
