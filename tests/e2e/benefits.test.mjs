@@ -54,13 +54,13 @@ describe('benefits & conditions', () => {
     const { page, panel } = await openPanel();
     const headline = panel.getByTestId('combined-headline');
     await assert.doesNotReject(headline.filter({ hasText: '70%' }).waitFor());
-    assert.match(await headline.textContent(), /^70% raw 65$/);
+    assert.match(await headline.textContent(), /^70% 65 % before rounding$/);
 
     await openCard(panel, 'Combined rating (VA math)');
     await panel.getByRole('button', { name: '+ What-if row (not saved)' }).click();
     await panel.getByTestId('what-if-row').getByLabel('Rating').selectOption('40');
     await headline.filter({ hasText: 'incl. what-ifs' }).waitFor();
-    assert.equal(await headline.textContent(), '80% raw 79 · incl. what-ifs');
+    assert.equal(await headline.textContent(), '80% 79 % before rounding · incl. what-ifs');
 
     await openCard(panel, 'Monthly compensation (published rates)');
     const pay = panel.getByTestId('pay-headline');

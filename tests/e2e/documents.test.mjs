@@ -92,7 +92,7 @@ describe('documents', () => {
     assert.equal(await everything.textContent(), 'All documents5');
     assert.equal(await everything.getAttribute('aria-pressed'), 'true');
     assert.equal(await scope.textContent(), 'All documents');
-    assert.equal(await page.getByRole('button', { name: 'Clear' }).count(), 0, 'nothing to clear yet');
+    assert.equal(await page.getByRole('button', { name: 'Clear filter' }).count(), 0, 'nothing to clear yet');
 
     await tags.getByRole('button', { name: /knee/ }).click();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 2);
@@ -103,7 +103,7 @@ describe('documents', () => {
     assert.equal(await scope.textContent(), 'VA Medical Records · #knee');
     assert.equal(await everything.getAttribute('aria-pressed'), 'false');
     await screenshot(page, 'documents-filtered');
-    await page.getByRole('button', { name: 'Clear' }).click();
+    await page.getByRole('button', { name: 'Clear filter' }).click();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="document-row"]').length === 5);
     assert.equal(await scope.textContent(), 'All documents');
     // "All documents" beside the list clears the filters too.

@@ -5,6 +5,9 @@ import { applyTheme } from './lib/preferences';
 import { applyStoredZoom } from './lib/zoom';
 import { App } from './shell/App';
 import { installAutoscroll } from './shell/autoscroll';
+// The interface's own typeface, shipped with it: no download at run time, and
+// the same letters in the window and in a browser.
+import '@fontsource-variable/inter';
 import './ui/tokens.css';
 import './ui/ui.css';
 import './shell/shell.css';

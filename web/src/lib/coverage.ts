@@ -67,7 +67,6 @@ export function monthLabel(month: number): string {
 
 /** Chart width in SVG units; months are placed between the two margins. */
 export const CHART_WIDTH = 480;
-export const CHART_HEIGHT = 44;
 const CHART_LEFT = 8;
 const CHART_RIGHT = 472;
 

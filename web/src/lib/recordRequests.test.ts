@@ -6,11 +6,11 @@ const now = new Date(2025, 2, 10, 22, 30);
 
 describe('record request status labels', () => {
   it.each([
-    ['waiting', '2025-03-10', '0 days'],
-    ['waiting', '2025-03-09', '1 day'],
-    ['waiting', '2024-12-10', '90 days'],
-    ['waiting', '2025-04-01', '0 days'],
-    ['waiting', 'sometime', '0 days'],
+    ['waiting', '2025-03-10', '0 days waiting'],
+    ['waiting', '2025-03-09', '1 day waiting'],
+    ['waiting', '2024-12-10', '90 days waiting'],
+    ['waiting', '2025-04-01', '0 days waiting'],
+    ['waiting', 'sometime', '0 days waiting'],
     ['received', '2024-12-10', 'Received'],
     ['partial', '2024-12-10', 'Partly received'],
     ['denied', '2024-12-10', 'Denied'],

@@ -1,6 +1,7 @@
 import { HeaderSearch } from '../screens/documents/HeaderSearch';
 import { Button } from '../ui';
 import type { PanelName } from './frame';
+import { journalEntriesThisMonth } from '../lib/wording';
 import { GearIcon, LockIcon } from './icons';
 
 export interface FrameHeaderProps {
@@ -11,48 +12,65 @@ export interface FrameHeaderProps {
   onLock: () => void;
 }
 
-/** The main frame's header: the name, the document search and the main actions. */
+/**
+ * A word a narrow header leaves out of sight. It stays in the button's name,
+ * so "Import" still reads "Import files" to assistive technology and to
+ * voice control.
+ */
+function Spare({ children }: { children: string }) {
+  return <span className="header-spare">{children}</span>;
+}
+
+/**
+ * The main frame's header: the name, the document search and the main
+ * actions. It stays at the top while the page scrolls, in one row on a wide
+ * window; a narrow one (or large text) moves the search to a row of its own
+ * and shortens the labels to their first word, so it never takes more than two.
+ */
 export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onLock }: FrameHeaderProps) {
+  const badgeText = journalEntriesThisMonth(journalThisMonth);
   return (
-    <header className="frame-header">
-      <div className="brand">Quillbrook</div>
-      <div className="header-search-slot">
-        <HeaderSearch />
+    <header className="frame-header" data-testid="frame-header">
+      <div className="frame-header-bar">
+        <h1 className="brand">Quillbrook</h1>
+        <div className="header-search-slot">
+          <HeaderSearch />
+        </div>
+        <nav className="header-actions" aria-label="Main">
+          <Button title="Add documents to your vault (or drag files anywhere into this window)" onClick={onImport}>
+            Import<Spare> files</Spare>
+          </Button>
+          <Button
+            title="Bundle copies of your documents and summaries into one folder, or build a VSO handoff packet"
+            onClick={onExport}
+          >
+            Export<Spare> files</Spare>
+          </Button>
+          <Button
+            title="Ratings, pay, BAH, and your documents/journal/appointments by claimed condition"
+            onClick={() => onPanel('conditions')}
+          >
+            Benefits<Spare> &amp; conditions</Spare>
+          </Button>
+          <Button title="Symptom journal" onClick={() => onPanel('journal')}>
+            <Spare>Symptom </Spare>Journal
+            {journalThisMonth > 0 && (
+              <span className="badge" data-testid="journal-badge" title={badgeText}>
+                <span className="visually-hidden">, entries this month: </span>
+                {journalThisMonth}
+              </span>
+            )}
+          </Button>
+          <Button title="Settings" onClick={() => onPanel('settings')}>
+            <GearIcon />
+            <span className="header-spare">Settings</span>
+          </Button>
+          <Button title="Lock vault" onClick={onLock}>
+            <LockIcon />
+            Lock
+          </Button>
+        </nav>
       </div>
-      <nav className="header-actions" aria-label="Main">
-        <Button title="Add documents to your vault (or drag files anywhere into this window)" onClick={onImport}>
-          Import files
-        </Button>
-        <Button
-          title="Bundle copies of your documents and summaries into one folder, or build a VSO handoff packet"
-          onClick={onExport}
-        >
-          Export files
-        </Button>
-        <Button
-          title="Ratings, pay, BAH, and your documents/journal/appointments by claimed condition"
-          onClick={() => onPanel('conditions')}
-        >
-          Benefits &amp; conditions
-        </Button>
-        <Button title="Symptom journal" onClick={() => onPanel('journal')}>
-          Symptom Journal
-          {journalThisMonth > 0 && (
-            <span className="badge" data-testid="journal-badge">
-              <span className="visually-hidden">, entries this month: </span>
-              {journalThisMonth}
-            </span>
-          )}
-        </Button>
-        <Button title="Settings" onClick={() => onPanel('settings')}>
-          <GearIcon />
-          <span className="header-button-word">Settings</span>
-        </Button>
-        <Button title="Lock vault" onClick={onLock}>
-          <LockIcon />
-          Lock
-        </Button>
-      </nav>
     </header>
   );
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { toCommandError } from '../lib/bridge';
 import { chosenPaths, hostCall } from '../lib/commands';
 import { createDataClient, DataProvider, useRecordsChanged } from '../lib/data';
@@ -73,6 +73,10 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
   const welcome = useWelcome(dataDir, useDocumentCount());
   const alive = useAlive();
   const mac = useMemo(() => isMac(), []);
+
+  // The setup and unlock screens may have been scrolled to reach their
+  // button; the frame always opens with its header and first lines in view.
+  useLayoutEffect(() => window.scrollTo(0, 0), []);
 
   useIdleLock(autoLockMinutes, onLock);
   useMenuEvents(onLock, () => setPanel({ name: 'settings' }));
@@ -160,14 +164,18 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
         )}
         <main id="main-content" className="frame-main" tabIndex={-1}>
           {welcome.shown && <WelcomeGuide onClose={welcome.close} />}
-          {!remindersDismissed && reminders.length > 0 && (
-            <ReminderStrip
-              labels={reminders}
-              onOpen={() => setPanel({ name: 'appointments' })}
-              onDismiss={() => setRemindersDismissed(true)}
-            />
-          )}
-          <Dashboard />
+          <Dashboard
+            leading={
+              !remindersDismissed &&
+              reminders.length > 0 && (
+                <ReminderStrip
+                  labels={reminders}
+                  onOpen={() => setPanel({ name: 'appointments' })}
+                  onDismiss={() => setRemindersDismissed(true)}
+                />
+              )
+            }
+          />
         </main>
 
         <FramePanels panel={panel} onClose={() => setPanel(null)} />

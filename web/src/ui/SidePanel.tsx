@@ -18,7 +18,9 @@ export function SidePanel({ title, onClose, children, wide = false, testId, clos
   return (
     <Modal className={`side-panel${wide ? ' wide' : ''}`} labelledBy={titleId} onDismiss={onClose} testId={testId}>
       <header className="side-panel-header">
-        <h2 id={titleId}>{title}</h2>
+        <h2 id={titleId} title={title}>
+          {title}
+        </h2>
         <button type="button" className="icon-button" aria-label={closeLabel} title={closeLabel} onClick={onClose}>
           ✕
         </button>

@@ -19,10 +19,18 @@ export interface VirtualSlotsProps {
 }
 
 /**
- * A long list of which only the slots in view (and eight either side) are in
- * the page; the scroller's height stands in for the rest, so ten thousand
- * rows scroll like ten. Slots are measured once shown, so rows may differ in
- * height.
+ * Up to this many slots are simply laid out in the page and scroll with it:
+ * no box inside the page, no row cut at its edge. Only a longer list gets a
+ * scroller of its own.
+ */
+export const IN_PAGE_LIMIT = 150;
+
+/**
+ * A list that grows with the page while it is short (see IN_PAGE_LIMIT);
+ * past that only the slots in view (and eight either side) are in the page,
+ * inside a bounded scroller whose shadows show there is more, and the
+ * scroller's height stands in for the rest, so ten thousand rows scroll like
+ * ten. Slots are measured once shown, so rows may differ in height.
  */
 export function VirtualSlots({
   count,
@@ -37,15 +45,30 @@ export function VirtualSlots({
   children,
 }: VirtualSlotsProps) {
   const scroller = useRef<HTMLDivElement>(null);
+  const inPage = count <= IN_PAGE_LIMIT;
   const slots = useVirtualizer({
     count,
     getScrollElement: () => scroller.current,
     estimateSize,
     overscan: 8,
     getItemKey: itemKey,
+    enabled: !inPage,
   });
+  if (inPage) {
+    return (
+      <div ref={scroller} className={`${scrollerClassName} in-page`} data-testid={scrollerTestId} data-in-page="true">
+        <div role={bodyRole} className={bodyClassName}>
+          {Array.from({ length: count }, (_, index) => (
+            <div key={itemKey(index)} role={slotRole} data-index={index} className={`${slotClassName(index)} in-page`}>
+              {children(index)}
+            </div>
+          ))}
+        </div>
+      </div>
+    );
+  }
   return (
-    <div ref={scroller} className={scrollerClassName} data-testid={scrollerTestId}>
+    <div ref={scroller} className={`${scrollerClassName} bounded`} data-testid={scrollerTestId}>
       <div role={bodyRole} className={bodyClassName} style={{ height: slots.getTotalSize() }}>
         {slots.getVirtualItems().map((slot) => (
           <div

@@ -1,4 +1,4 @@
-import { CHART_HEIGHT, CHART_WIDTH, chartScale, monthLabel, type Gap, type MonthSpan } from '../../lib/coverage';
+import { CHART_WIDTH, chartScale, monthLabel, type Gap, type MonthSpan } from '../../lib/coverage';
 
 export interface CoverageChartProps {
   spans: readonly MonthSpan[];
@@ -6,7 +6,14 @@ export interface CoverageChartProps {
   documentMonths: readonly number[];
 }
 
-/** Service periods as bars, gaps outlined in yellow, one tick per month with a dated document. */
+/** The bars' part of the drawing; the end labels and the key are page text under it, at the page's text size. */
+const CHART_BARS_HEIGHT = 32;
+
+/**
+ * Service periods as bars, gaps outlined in yellow, one tick per month with a
+ * dated document, and a key saying which is which. Pointing at a bar or a
+ * tick names its months.
+ */
 export function CoverageChart({ spans, gaps, documentMonths }: CoverageChartProps) {
   const scale = chartScale([...documentMonths, ...spans.flatMap((span) => [span.start, span.end])]);
   if (scale === null) return null;
@@ -16,30 +23,52 @@ export function CoverageChart({ spans, gaps, documentMonths }: CoverageChartProp
     `Coverage from ${monthLabel(scale.first)} to ${monthLabel(scale.last)}: ${spans.length} service ` +
     `period${spans.length === 1 ? '' : 's'}, ${new Set(documentMonths).size} months with dated documents, ` +
     `${gaps.length} gap${gaps.length === 1 ? '' : 's'} of 6 months or more.`;
+  const period = (from: number, to: number) => `${monthLabel(from)} to ${monthLabel(to)}`;
   return (
-    <svg
-      className="coverage-chart"
-      viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT}`}
-      role="img"
-      aria-label={summary}
-      data-testid="coverage-chart"
-    >
-      <title>{summary}</title>
-      {spans.map((span, i) => (
-        <rect key={`p${i}`} className="coverage-period" x={x(span.start)} y={6} width={width(span.start, span.end)} height={20} rx={3} />
-      ))}
-      {gaps.map((gap, i) => (
-        <rect key={`g${i}`} className="coverage-gap" x={x(gap.from)} y={6} width={width(gap.from, gap.to)} height={20} />
-      ))}
-      {documentMonths.map((month, i) => (
-        <line key={`d${i}`} className="coverage-doc" x1={x(month)} x2={x(month)} y1={3} y2={29} />
-      ))}
-      <text className="coverage-label" x={8} y={41}>
-        {monthLabel(scale.first)}
-      </text>
-      <text className="coverage-label" x={472} y={41} textAnchor="end">
-        {monthLabel(scale.last)}
-      </text>
-    </svg>
+    <figure className="coverage">
+      <svg
+        className="coverage-chart"
+        viewBox={`0 0 ${CHART_WIDTH} ${CHART_BARS_HEIGHT}`}
+        preserveAspectRatio="none"
+        role="img"
+        aria-label={summary}
+        data-testid="coverage-chart"
+      >
+        <title>{summary}</title>
+        {spans.map((span, i) => (
+          <rect key={`p${i}`} className="coverage-period" x={x(span.start)} y={6} width={width(span.start, span.end)} height={20} rx={3}>
+            <title>{`In service: ${period(span.start, span.end)}`}</title>
+          </rect>
+        ))}
+        {gaps.map((gap, i) => (
+          <rect key={`g${i}`} className="coverage-gap" x={x(gap.from)} y={6} width={width(gap.from, gap.to)} height={20}>
+            <title>{`No dated documents: ${period(gap.from, gap.to)} (${gap.months} months)`}</title>
+          </rect>
+        ))}
+        {documentMonths.map((month, i) => (
+          <line key={`d${i}`} className="coverage-doc" x1={x(month)} x2={x(month)} y1={3} y2={29} vectorEffect="non-scaling-stroke">
+            <title>{`A dated document: ${monthLabel(month)}`}</title>
+          </line>
+        ))}
+      </svg>
+      <div className="coverage-ends" aria-hidden="true">
+        <span>{monthLabel(scale.first)}</span>
+        <span>{monthLabel(scale.last)}</span>
+      </div>
+      <ul className="coverage-legend" aria-label="Key">
+        <li>
+          <span className="swatch swatch-period" aria-hidden="true" />
+          In service
+        </li>
+        <li>
+          <span className="swatch swatch-gap" aria-hidden="true" />
+          6 months or more without a dated document
+        </li>
+        <li>
+          <span className="swatch swatch-doc" aria-hidden="true" />
+          A month with a dated document
+        </li>
+      </ul>
+    </figure>
   );
 }

@@ -5,6 +5,7 @@ import { createDebouncer } from '../../lib/debounce';
 import { formatCents } from '../../lib/money';
 import { DEFAULT_DEPENDANTS, dependantsOf, monthlyPayInput, type PayDependants } from '../../lib/payProfile';
 import { payBreakdownLine } from '../../lib/benefitLines';
+import { WORDS } from '../../lib/wording';
 import { useAlive } from '../../lib/hooks';
 import { Checkbox, SelectField } from '../../ui';
 import { Options, countChoices } from './options';
@@ -94,7 +95,7 @@ function PayCalculator({ combined }: { combined: number | undefined }) {
         <SelectField label="SMC on letter" title="Only if an SMC designation appears on your award letter" value={values.smcLevel} disabled={disabled} onChange={(event) => update({ smcLevel: event.target.value })}>
           <Options items={SMC_OPTIONS} />
         </SelectField>
-        <SelectField label="SMC-K ×" title="Number of SMC-K awards on your letter (0–3)" value={String(values.smcK)} disabled={disabled} onChange={(event) => update({ smcK: Number(event.target.value) })}>
+        <SelectField label="SMC-K awards" hint={WORDS.smcK} title="Number of SMC-K awards on your letter (0–3)" value={String(values.smcK)} disabled={disabled} onChange={(event) => update({ smcK: Number(event.target.value) })}>
           <Options items={countChoices(3)} />
         </SelectField>
       </div>

@@ -2,6 +2,7 @@ import { useRef, useState } from 'react';
 import { LIMBS, RATING_CHOICES, asLimb, limbShort, savedRatingInputs, type Limb } from '../../lib/benefitChoices';
 import { useCommand } from '../../lib/data';
 import type { Condition } from '../../lib/records';
+import { beforeRounding } from '../../lib/wording';
 import { SelectField } from '../../ui';
 import { Options } from './options';
 import { CalculatorCard } from './CalculatorCard';
@@ -33,7 +34,7 @@ export function RatingCard({ conditions }: { conditions: readonly Condition[] })
     <span data-testid="combined-headline">
       {combined.combined}%{' '}
       <span className="calc-sub">
-        raw {combined.raw}
+        {beforeRounding(combined.raw)}
         {whatIfs.length > 0 && ' · incl. what-ifs'}
       </span>
     </span>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { moveCard, setSize, setVisible } from '../../lib/dashboardLayout';
 import { Button } from '../../ui';
 import { BackupReminder } from './BackupReminder';
@@ -11,21 +11,31 @@ import { useLayout } from './useLayout';
 import { useVaultFacts } from './useVaultFacts';
 import './dashboard.css';
 
-/** The cards of the main frame, in the user's order and widths, with "Edit page" to change them. */
-export function Dashboard() {
+/**
+ * The cards of the main frame, in the user's order and widths, with "Edit
+ * page" to change them. The notices (`leading` first, from the frame) stand
+ * in one compact column beside "Edit page", one line each, so the first card
+ * stays in the top half of the window even with all of them showing.
+ */
+export function Dashboard({ leading }: { leading?: ReactNode }) {
   const [layout, update, reset] = useLayout();
   const [editing, setEditing] = useState(false);
   const facts = useVaultFacts();
 
   return (
     <div className="dashboard" data-testid="dashboard">
-      {facts !== null && <GettingStarted facts={facts} />}
-      {facts !== null && <BackupReminder documents={facts.documents} lastBackupAt={facts.lastBackupAt} />}
-      <MakeSearchable />
-      <div className="dashboard-toolbar">
-        <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>
-          {editing ? 'Done' : 'Edit page'}
-        </Button>
+      <div className="dashboard-top">
+        <div className="notices" data-testid="notices">
+          {leading}
+          {facts !== null && <GettingStarted facts={facts} />}
+          {facts !== null && <BackupReminder documents={facts.documents} lastBackupAt={facts.lastBackupAt} />}
+          <MakeSearchable />
+        </div>
+        <div className="dashboard-toolbar">
+          <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>
+            {editing ? 'Done' : 'Edit page'}
+          </Button>
+        </div>
       </div>
       {editing && (
         <EditBar

@@ -1,8 +1,9 @@
-import { useEffect, useState, type MouseEvent } from 'react';
+import { useEffect, useId, useState, type MouseEvent } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
 import { DEFAULT_SORT, nextSort } from '../../lib/documentList';
 import { useTransientMessage } from '../../lib/hooks';
+import { WORDS } from '../../lib/wording';
 import { isMac } from '../../lib/platform';
 import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, toggleRow } from '../../lib/selection';
 import { useFrame } from '../../shell/frame';
@@ -29,8 +30,11 @@ export function AllDocumentsCard() {
   const [sort, setSort] = useState(DEFAULT_SORT);
   const [selection, setSelection] = useState(EMPTY_SELECTION);
   const [dialog, setDialog] = useState<'tags' | 'delete' | null>(null);
+  // Only a narrow card folds the filters away (documents.css); a wide one always shows them.
+  const [filtersOpen, setFiltersOpen] = useState(false);
   const [actionError, setActionError] = useState<string | null>(null);
   const [result, showResult] = useTransientMessage(RESULT_MS);
+  const facetsId = useId();
   const { documents, facets, total, featured, error } = useDocumentList(category, tag, sort);
   const shownIds = (documents ?? []).map((document) => document.id);
   const selectedIds = shownIds.filter((id) => selection.ids.has(id));
@@ -83,14 +87,23 @@ export function AllDocumentsCard() {
 
   const empty = documents !== null && documents.length === 0;
   return (
-    <div className="all-documents">
-      <FacetColumns facets={facets} total={total} category={category} tag={tag} onCategory={setCategory} onTag={setTag} />
+    <div className={`all-documents${filtersOpen ? ' filters-open' : ''}`}>
+      <FacetColumns id={facetsId} facets={facets} total={total} category={category} tag={tag} onCategory={setCategory} onTag={setTag} />
       <div className="doc-main">
         <div className="doc-top-line">
           <p className="doc-scope" data-testid="document-scope">
             {category ?? 'All documents'}
             {tag !== null && ` · #${tag}`}
           </p>
+          <Button
+            variant="quiet"
+            className="facet-toggle"
+            aria-expanded={filtersOpen}
+            aria-controls={facetsId}
+            onClick={() => setFiltersOpen((open) => !open)}
+          >
+            {filtersOpen ? 'Hide filters' : 'Filters'}
+          </Button>
           {(category !== null || tag !== null) && (
             <Button
               variant="quiet"
@@ -99,7 +112,7 @@ export function AllDocumentsCard() {
                 setTag(null);
               }}
             >
-              Clear
+              {WORDS.clearFilter}
             </Button>
           )}
           <Button onClick={frame.importFiles}>Import files</Button>

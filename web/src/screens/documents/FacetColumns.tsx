@@ -6,6 +6,7 @@ export interface Facets {
 }
 
 interface FacetColumnsProps {
+  id: string;
   facets: Facets;
   /** Documents in the whole vault; null until known. */
   total: number | null;
@@ -20,12 +21,12 @@ interface FacetColumnsProps {
  * beside the list, each with its count; choosing one filters the list, "All
  * documents" clears both.
  */
-export function FacetColumns({ facets, total, category, tag, onCategory, onTag }: FacetColumnsProps) {
+export function FacetColumns({ id, facets, total, category, tag, onCategory, onTag }: FacetColumnsProps) {
   const categories = CATEGORIES.filter((name) => (facets.categories.get(name) ?? 0) > 0);
   const tags = facets.tags.filter((entry) => entry.count > 0);
   const unfiltered = category === null && tag === null;
   return (
-    <div className="facets">
+    <div className="facets" id={id}>
       <button
         type="button"
         className={`facet-item facet-all${unfiltered ? ' on' : ''}`}

@@ -22,7 +22,7 @@ export function FeaturedCard() {
       <ul className="featured-tiles" data-testid="featured-tiles">
         {documents.map((document) => (
           <li key={document.id} className="featured-tile" data-testid="featured-tile">
-            <button type="button" className="tile-open" onClick={() => frame.openDocument(document.id)}>
+            <button type="button" className="tile-open" title={document.title} onClick={() => frame.openDocument(document.id)}>
               <span className="tile-thumb">
                 <Thumbnail document={document} />
               </span>

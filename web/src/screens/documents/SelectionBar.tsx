@@ -1,3 +1,4 @@
+import { WORDS } from '../../lib/wording';
 import { Button } from '../../ui';
 
 interface SelectionBarProps {
@@ -26,7 +27,7 @@ export function SelectionBar({ count, shown, onAddTags, onExport, onDelete, onSe
         </Button>
       )}
       <Button variant="quiet" onClick={onClear}>
-        Clear
+        {WORDS.clearSelection}
       </Button>
     </div>
   );

@@ -56,6 +56,7 @@ function Day({ day, count, max, today, selected, onSelect }: {
     <button type="button" className={classes} title={count > 0 ? label : undefined} aria-label={label} aria-pressed={selected} data-day={day} data-count={count} onClick={() => onSelect(selected ? null : day)}>
       {opacity > 0 && <span className="jcal-tint" style={{ opacity }} data-testid="tint" />}
       <span className="jcal-number">{Number(day.slice(8))}</span>
+      {count > 0 && <span className="jcal-dot" aria-hidden="true" />}
     </button>
   );
 }

@@ -10,12 +10,14 @@ import { PanelMessagesContext, usePanelMessageState, usePanelReads } from './pan
 import { PasswordSection } from './PasswordSection';
 import { PhoneSyncSection } from './phone/PhoneSyncSection';
 import { RemovalPanel } from './removal/RemovalPanel';
+import { SettingsGroups } from './SettingsNav';
 import { SignInSection } from './SignInSection';
 import './settings.css';
 
 /**
- * Content of the "Settings" panel. Each section is its own component; a new
- * one slots into the list below. `section` names one to bring into view.
+ * Content of the "Settings" panel: its sections in five groups, with a row at
+ * the top that jumps between them. Each section is its own component; a new
+ * one slots into its group below. `section` names one to bring into view.
  */
 export function SettingsPanel({ section }: { section?: 'phone' | undefined }) {
   const frame = useFrame();
@@ -26,36 +28,70 @@ export function SettingsPanel({ section }: { section?: 'phone' | undefined }) {
   return (
     <PanelMessagesContext.Provider value={messages}>
       <div className="settings">
-        <section className="settings-section" aria-labelledby="settings-appearance">
-          <h3 id="settings-appearance">Appearance</h3>
-          <ThemeChoice />
-          <TextSizeControl stacked />
-        </section>
-        <BackupSection
-          reads={reads}
-          dataDir={frame.dataDir}
-          rereadLastBackup={rereadLastBackup}
-          setAutoBackupDir={(dir) => put('autoBackupDir', dir)}
-          onRestored={frame.restored}
+        <SettingsGroups
+          groups={[
+            {
+              id: 'security',
+              label: 'Security',
+              content: (
+                <>
+                  <AutoLockSection minutes={frame.settings.autoLockMinutes} onChanged={frame.autoLockChanged} />
+                  <SignInSection />
+                  <PasswordSection onChanged={rereadLastBackup} />
+                </>
+              ),
+            },
+            {
+              id: 'backups',
+              label: 'Backups',
+              content: (
+                <>
+                  <BackupSection
+                    reads={reads}
+                    dataDir={frame.dataDir}
+                    rereadLastBackup={rereadLastBackup}
+                    setAutoBackupDir={(dir) => put('autoBackupDir', dir)}
+                    onRestored={frame.restored}
+                  />
+                  <section className="settings-section" aria-labelledby="settings-folder">
+                    <h3 id="settings-folder">Data folder</h3>
+                    <p className="mono small" data-testid="data-folder">
+                      {frame.dataDir ?? '—'}
+                    </p>
+                  </section>
+                </>
+              ),
+            },
+            { id: 'phone', label: 'Phone', content: <PhoneSyncSection focused={section === 'phone'} /> },
+            {
+              id: 'appearance',
+              label: 'Appearance',
+              content: (
+                <section className="settings-section" aria-labelledby="settings-appearance">
+                  <h3 id="settings-appearance">Appearance</h3>
+                  <ThemeChoice />
+                  <TextSizeControl stacked />
+                </section>
+              ),
+            },
+            {
+              id: 'about',
+              label: 'About',
+              content: (
+                <>
+                  <AboutSection
+                    version={reads.version}
+                    rates={reads.rates}
+                    onRates={(rates) => put('rates', rates)}
+                    openHelp={frame.openHelp}
+                    showWelcome={frame.showWelcome}
+                  />
+                  <EraseSection onOpen={() => setRemovalOpen(true)} />
+                </>
+              ),
+            },
+          ]}
         />
-        <PhoneSyncSection focused={section === 'phone'} />
-        <AutoLockSection minutes={frame.settings.autoLockMinutes} onChanged={frame.autoLockChanged} />
-        <SignInSection />
-        <PasswordSection onChanged={rereadLastBackup} />
-        <section className="settings-section" aria-labelledby="settings-folder">
-          <h3 id="settings-folder">Data folder</h3>
-          <p className="mono small" data-testid="data-folder">
-            {frame.dataDir ?? '—'}
-          </p>
-        </section>
-        <AboutSection
-          version={reads.version}
-          rates={reads.rates}
-          onRates={(rates) => put('rates', rates)}
-          openHelp={frame.openHelp}
-          showWelcome={frame.showWelcome}
-        />
-        <EraseSection onOpen={() => setRemovalOpen(true)} />
       </div>
       {removalOpen && <RemovalPanel onClose={() => setRemovalOpen(false)} onErased={frame.erased} />}
     </PanelMessagesContext.Provider>
