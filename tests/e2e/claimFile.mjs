@@ -20,7 +20,7 @@ export const LONG_TITLE = (
   'Department of Veterans Affairs rating decision with the reasons and bases for each claimed condition, ' +
   'the evidence considered, the examination reports from the compensation and pension examinations, ' +
   'and the notice of appellate rights with the forms to request a higher-level review or a supplemental claim '
-).slice(0, 300);
+).slice(0, 299) + '.';
 
 const CREATED = [
   ['DD-214 Member 4', 'DD-214 / Separation Docs', '2009-06-30', ['service']],

@@ -34,7 +34,8 @@ function sidewaysOverflow(page) {
     const wide = [];
     for (const element of document.querySelectorAll('body *')) {
       const box = element.getBoundingClientRect();
-      if (box.width === 0 || box.height <= 1) continue;
+      // Helpers kept out of sight (live regions and the like) are a pixel or two.
+      if (box.width <= 2 || box.height <= 2) continue;
       if (box.right > window.innerWidth + 1 || box.left < -1) {
         wide.push(`${element.tagName.toLowerCase()}.${[...element.classList].join('.')} ${Math.round(box.left)}–${Math.round(box.right)}`);
       }
@@ -50,7 +51,8 @@ function brokenWords(page, selector) {
     for (const element of document.querySelectorAll(css)) {
       const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
       for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
-        for (const match of node.data.matchAll(/\S+/g)) {
+        // A hyphen is a fair place to break ("higher-" / "level").
+        for (const match of node.data.matchAll(/[^\s-]+/g)) {
           const range = document.createRange();
           range.setStart(node, match.index);
           range.setEnd(node, match.index + match[0].length);
@@ -184,7 +186,11 @@ describe('layout at a glance', () => {
       const page = await frameAt({ width: 1280, zoom });
       const tile = page.getByTestId('featured-tile').filter({ hasText: LONG_TITLE.slice(0, 40) });
       assert.equal(await tile.getByRole('button').first().getAttribute('title'), LONG_TITLE);
-      const lines = await tile.locator('.tile-title').evaluate((element) => element.getBoundingClientRect().height / parseFloat(getComputedStyle(element).lineHeight));
+      // Boxes are measured zoomed, line heights are not.
+      const lines = await tile.locator('.tile-title').evaluate((element) => {
+        const zoom = Number(getComputedStyle(document.documentElement).zoom) || 1;
+        return element.getBoundingClientRect().height / (parseFloat(getComputedStyle(element).lineHeight) * zoom);
+      });
       assert.ok(lines <= 2.1, `tile title in ${lines} lines`);
 
       await tile.getByRole('button').first().click();
@@ -206,6 +212,7 @@ describe('layout at a glance', () => {
       const page = await frameAt({ width: 1280, theme });
       await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: /Symptom Journal/ }).click();
       const journal = page.getByRole('dialog', { name: 'Symptom Journal' });
+      await journal.getByLabel('Condition').selectOption({ index: 1 });
       const plot = journal.getByTestId('trend-plot');
       await plot.waitFor();
       const sizes = await journal.locator('.trend-axis').evaluateAll((labels) => labels.map((label) => parseFloat(getComputedStyle(label).fontSize)));
@@ -222,7 +229,23 @@ describe('layout at a glance', () => {
       const box = await plot.boundingBox();
       await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2);
       assert.match(await tip.textContent(), /: severity 6 of 10$/);
-      await screenshot(page, `layout-journal-${theme}`);
+
+      // A chosen day is solid; days with entries carry a tint and a dot, never the same fill.
+      const entryDays = journal.locator('[data-day]:not([data-count="0"])');
+      await entryDays.first().click();
+      const looks = await journal.locator('[data-day]').evaluateAll((days) =>
+        days
+          .filter((day) => day.dataset.count !== '0')
+          .map((day) => ({
+            selected: day.getAttribute('aria-pressed') === 'true',
+            fill: getComputedStyle(day.getAttribute('aria-pressed') === 'true' ? day : day.querySelector('.jcal-tint')).backgroundColor,
+            dot: day.querySelector('.jcal-dot') !== null,
+          })),
+      );
+      const chosen = looks.find((look) => look.selected);
+      const others = looks.filter((look) => !look.selected);
+      assert.ok(chosen && others.length > 0 && others.every((look) => look.dot && look.fill !== chosen.fill), JSON.stringify(looks));
+      await page.screenshot({ path: await artifact(`layout-journal-${theme}`) });
       await page.keyboard.press('Escape');
 
       await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Benefits & conditions' }).click();
@@ -238,8 +261,8 @@ describe('layout at a glance', () => {
       const ends = await coverage.locator('.coverage-ends span').evaluateAll((labels) => labels.map((label) => parseFloat(getComputedStyle(label).fontSize)));
       assert.ok(ends.length === 2 && ends.every((size) => size >= 12), `coverage labels ${ends}`);
       assert.match(await coverage.getByTestId('coverage-chart').getAttribute('aria-label'), /^Coverage from /);
-      await coverage.scrollIntoViewIfNeeded();
-      await screenshot(page, `layout-coverage-${theme}`);
+      await coverage.getByTestId('coverage-chart').scrollIntoViewIfNeeded();
+      await page.screenshot({ path: await artifact(`layout-coverage-${theme}`) });
       await page.close();
     }
   });
@@ -258,7 +281,7 @@ describe('layout at a glance', () => {
     await page.waitForFunction(() => document.querySelector('[aria-current="true"]')?.textContent === 'Appearance');
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('data-group')), 'appearance');
     assert.ok(await panel.getByRole('heading', { name: 'Appearance', exact: true }).isVisible());
-    await screenshot(page, 'layout-settings-appearance');
+    await page.screenshot({ path: await artifact('layout-settings-appearance') });
 
     // Scrolling by hand moves the mark too.
     await panel.getByRole('heading', { name: 'Backup & restore' }).scrollIntoViewIfNeeded();

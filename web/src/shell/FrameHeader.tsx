@@ -63,7 +63,7 @@ export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onL
           </Button>
           <Button title="Settings" onClick={() => onPanel('settings')}>
             <GearIcon />
-            <span className="header-spare">Settings</span>
+            <span className="visually-hidden">Settings</span>
           </Button>
           <Button title="Lock vault" onClick={onLock}>
             <LockIcon />
