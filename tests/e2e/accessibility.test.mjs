@@ -14,17 +14,17 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const axePath = createRequire(path.join(repo, 'web', 'package.json')).resolve('axe-core/axe.min.js');
 
 /**
- * Runs axe in the page and returns the serious and critical violations. The
+ * Runs axe in the page and returns every violation, whatever its impact. The
  * script is evaluated through the debugging protocol, which the page's
  * security policy (script-src 'self') does not stop.
  */
-async function seriousViolations(page) {
+async function violations(page) {
   if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(await readFile(axePath, 'utf8'));
   const violations = await page.evaluate(async () => {
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
     return result.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, targets: v.nodes.map((n) => n.target.join(' ')) }));
   });
-  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  return violations;
 }
 
 function localDateTime(daysAhead, hour) {
@@ -56,7 +56,7 @@ describe('accessibility of the shell', () => {
       await page.getByLabel('Create a master password').fill('abcd1234');
       await page.getByLabel('Confirm master password').fill('abcd12');
       await page.getByLabel('Confirm master password').blur();
-      assert.deepEqual(await seriousViolations(page), [], 'setup');
+      assert.deepEqual(await violations(page), [], 'setup');
       await screenshot(page, `setup-${theme}`);
 
       assert.equal((await command(server, 'setup', { password: PASSWORD })).status, 200);
@@ -76,7 +76,7 @@ describe('accessibility of the shell', () => {
       await page.getByLabel('Master password', { exact: true }).fill('wrong password');
       await page.locator('form button[type="submit"]').click();
       await page.getByTestId('unlock-error').waitFor();
-      assert.deepEqual(await seriousViolations(page), [], 'unlock');
+      assert.deepEqual(await violations(page), [], 'unlock');
       await screenshot(page, `unlock-${theme}`);
 
       await page.getByLabel('Master password', { exact: true }).fill(PASSWORD);
@@ -84,21 +84,50 @@ describe('accessibility of the shell', () => {
       await waitForPhase(page, 'unlocked');
       await page.getByTestId('welcome-guide').waitFor();
       await page.getByTestId('reminders').waitFor();
-      assert.deepEqual(await seriousViolations(page), [], 'main frame');
+      assert.deepEqual(await violations(page), [], 'main frame');
       await screenshot(page, `main-${theme}`);
+
+      // A document, for the list, the notices and the drawer.
+      await command(server, 'create_document', { new: { title: 'Rating decision', category: 'VA Decision Letters', docDate: '2024-06-03' } });
+      await page.reload();
+      await page.getByTestId('document-row').first().waitFor();
+      assert.deepEqual(await violations(page), [], 'main frame with a document');
 
       await page.keyboard.press('Control+K');
       await page.getByTestId('palette').waitFor();
       await page.keyboard.type('s');
       await page.getByText(/\d+ results?\./).waitFor();
-      assert.deepEqual(await seriousViolations(page), [], 'command palette');
+      assert.deepEqual(await violations(page), [], 'command palette');
       await screenshot(page, `palette-${theme}`);
       await page.keyboard.press('Escape');
 
       await page.getByRole('button', { name: 'Settings' }).click();
       await page.getByRole('dialog', { name: 'Settings' }).waitFor();
-      assert.deepEqual(await seriousViolations(page), [], 'settings panel');
+      assert.deepEqual(await violations(page), [], 'settings panel');
       await screenshot(page, `settings-${theme}`);
+      await page.getByRole('button', { name: 'Close panel' }).click();
+
+      // The other main screens: each side panel, the export dialog, a document's drawer.
+      const header = page.getByRole('navigation', { name: 'Main' });
+      for (const [button, name] of [
+        ['Symptom Journal', 'Symptom Journal'],
+        ['Benefits & conditions', 'Benefits & conditions'],
+        ['Export files', 'Export files'],
+      ]) {
+        await header.getByRole('button', { name: button }).click();
+        await page.getByRole('dialog', { name }).waitFor();
+        assert.deepEqual(await violations(page), [], name);
+        await page.keyboard.press('Escape');
+        await page.getByRole('dialog', { name }).waitFor({ state: 'detached' });
+      }
+      await page.getByTestId('reminders').getByRole('button', { name: /^Coming up/ }).click();
+      await page.getByRole('dialog', { name: 'Appointments' }).waitFor();
+      assert.deepEqual(await violations(page), [], 'appointments');
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog', { name: 'Appointments' }).waitFor({ state: 'detached' });
+      await page.getByTestId('document-row').first().locator('.doc-title').click();
+      await page.getByRole('button', { name: 'Close details' }).waitFor();
+      assert.deepEqual(await violations(page), [], 'document drawer');
       await page.close();
     });
   }

@@ -6,8 +6,15 @@ export interface SettingsGroup {
   content: ReactNode;
 }
 
-/** How far below the top of the panel's scroller a group counts as the one being read, in pixels. */
-const READING_LINE = 96;
+/** How far below the row of groups a group's top counts as being read, in pixels. */
+const READING_MARGIN = 24;
+
+/** The panel's scroller: its sizes on screen over its own, as large text (CSS zoom) makes them differ. */
+function scrollerOf(element: HTMLElement | null): { scroller: HTMLElement; scale: number } | null {
+  const scroller = element?.closest('.side-panel-body');
+  if (!(scroller instanceof HTMLElement) || scroller.clientHeight === 0) return null;
+  return { scroller, scale: scroller.getBoundingClientRect().height / scroller.offsetHeight || 1 };
+}
 
 /**
  * The Settings panel in named groups with a row of buttons at its top that
@@ -17,13 +24,14 @@ const READING_LINE = 96;
  */
 export function SettingsGroups({ groups }: { groups: readonly SettingsGroup[] }) {
   const root = useRef<HTMLDivElement>(null);
+  const nav = useRef<HTMLElement>(null);
   const [current, setCurrent] = useState(groups[0]?.id ?? '');
 
   useEffect(() => {
-    const scroller = root.current?.closest('.side-panel-body');
-    if (!(scroller instanceof HTMLElement)) return;
+    const scroller = scrollerOf(root.current)?.scroller;
+    if (scroller === undefined) return;
     const update = () => {
-      const top = scroller.getBoundingClientRect().top + READING_LINE;
+      const top = (nav.current?.getBoundingClientRect().bottom ?? scroller.getBoundingClientRect().top) + READING_MARGIN;
       let reading = groups[0]?.id ?? '';
       for (const group of groups) {
         const element = document.getElementById(groupElementId(group.id));
@@ -40,15 +48,18 @@ export function SettingsGroups({ groups }: { groups: readonly SettingsGroup[] })
 
   function jump(id: string) {
     const element = document.getElementById(groupElementId(id));
-    if (element === null) return;
-    element.scrollIntoView({ block: 'start' });
+    const found = scrollerOf(root.current);
+    if (element === null || found === null || nav.current === null) return;
+    // The row of groups stays over the top of the scroller: land just under it, however many lines it wraps to.
+    const below = element.getBoundingClientRect().top - nav.current.getBoundingClientRect().bottom - 8;
+    found.scroller.scrollTop += below / found.scale;
     element.focus({ preventScroll: true });
     setCurrent(id);
   }
 
   return (
     <div ref={root} className="settings-groups">
-      <nav className="settings-nav" aria-label="Settings groups">
+      <nav ref={nav} className="settings-nav" aria-label="Settings groups">
         <ul>
           {groups.map((group) => (
             <li key={group.id}>
@@ -65,7 +76,7 @@ export function SettingsGroups({ groups }: { groups: readonly SettingsGroup[] })
         </ul>
       </nav>
       {groups.map((group) => (
-        <div key={group.id} id={groupElementId(group.id)} className="settings-group" tabIndex={-1} aria-label={group.label} role="region" data-group={group.id}>
+        <div key={group.id} id={groupElementId(group.id)} className="settings-group" tabIndex={-1} data-group={group.id}>
           {group.content}
         </div>
       ))}
