@@ -173,6 +173,14 @@ describe('layout at a glance', () => {
       await open();
       await page.waitForTimeout(200);
       assert.deepEqual(await sidewaysOverflow(page), { wide: [], scrolls: false }, name);
+      // An open dialog or panel sits wholly inside the window (its own content scrolls).
+      const outside = await page.evaluate(() =>
+        [...document.querySelectorAll('dialog[open]')].filter((dialog) => {
+          const box = dialog.getBoundingClientRect();
+          return box.top < -1 || box.left < -1 || box.bottom > window.innerHeight + 1 || box.right > window.innerWidth + 1;
+        }).length,
+      );
+      assert.equal(outside, 0, `${name}: a dialog runs past the window`);
       await page.screenshot({ path: await artifact(`layout-${name}-200`) });
       if (name !== 'dashboard') await page.keyboard.press('Escape');
       await page.locator('dialog[open]').waitFor({ state: 'detached' });

@@ -76,7 +76,9 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
 
   // The setup and unlock screens may have been scrolled to reach their
   // button; the frame always opens with its header and first lines in view.
-  useLayoutEffect(() => window.scrollTo(0, 0), []);
+  useLayoutEffect(() => {
+    window.scrollTo(0, 0);
+  }, []);
 
   useIdleLock(autoLockMinutes, onLock);
   useMenuEvents(onLock, () => setPanel({ name: 'settings' }));
