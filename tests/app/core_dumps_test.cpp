@@ -13,6 +13,7 @@
 
 #include "app/core_dumps.hpp"
 #include "support/test_app.hpp"
+#include "test_paths.hpp"
 
 namespace qb {
 namespace {

@@ -8,6 +8,7 @@
 #include "benefits/bah_lookup.hpp"
 #include "support/test_app.hpp"
 #include "support/files.hpp"
+#include "test_paths.hpp"
 
 namespace qb {
 namespace {

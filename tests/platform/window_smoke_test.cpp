@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/test_app.hpp"
+#include "test_paths.hpp"
 
 namespace qb {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include "test_paths.hpp"
 
 namespace qb {
 namespace {

@@ -8,6 +8,7 @@
 #include "crypto/hex.hpp"
 #include "sync/channel.hpp"
 #include "sync/noise_handshake.hpp"
+#include "test_paths.hpp"
 
 namespace qb::sync {
 namespace {

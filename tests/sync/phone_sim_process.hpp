@@ -18,6 +18,7 @@
 
 #include "app/events.hpp"
 #include "app/json.hpp"
+#include "test_paths.hpp"
 
 extern char** environ;
 
