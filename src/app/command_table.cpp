@@ -37,8 +37,9 @@ std::vector<CommandSpec> build_table() {
       {"take_pending_open_files", {}, UI, G0},
       {"quit_app", {}, UI, G0},
       // Phone sync decides about the vault itself: starting needs it, cancelling never does.
+      // Confirm waits on the phone, so it runs on a worker, away from the serial UI queue.
       {"sync_phone_start", {}, UI, G0},
-      {"sync_phone_confirm", {}, UI, G0},
+      {"sync_phone_confirm", {}, W, G0},
       {"sync_phone_cancel", {}, UI, G0},
       {"quick_look_document", {{"id", I}}, UI, G0},
       {"share_document", {{"id", I}, {"ax", N}, {"ay", N}, {"aw", N}, {"ah", N}}, UI, G0},

@@ -136,6 +136,18 @@ constexpr std::string_view kV11 = R"sql(
 ALTER TABLE documents ADD COLUMN extra_categories TEXT;
 )sql";
 
+// Step 12: a phone's row taken in as one of ours under another sync_uid (a
+// condition made on both devices under the same name) is remembered, so
+// later syncs compare and link it as that row instead of taking it in again.
+constexpr std::string_view kV12 = R"sql(
+CREATE TABLE sync_aliases (
+  entity_type TEXT NOT NULL,
+  peer_uid TEXT NOT NULL,
+  sync_uid TEXT NOT NULL,
+  PRIMARY KEY (entity_type, peer_uid)
+);
+)sql";
+
 // The tables that travel to the phone, in the order step 10 equips them,
 // with the entity type their deletions are recorded under.
 struct SyncedTable {
@@ -200,6 +212,7 @@ const std::vector<Migration>& migrations() {
   static const std::string v10 = build_v10();
   static const std::vector<Migration> ladder = {
       {2, kV2}, {3, kV3}, {4, kV4}, {5, kV5}, {6, kV6}, {7, kV7}, {8, kV8}, {9, kV9}, {10, v10}, {11, kV11},
+      {12, kV12},
   };
   return ladder;
 }

@@ -17,7 +17,7 @@
 namespace qb {
 
 // The version a database has once every migration below is applied.
-inline constexpr std::uint32_t kSchemaVersion = 11;
+inline constexpr std::uint32_t kSchemaVersion = 12;
 
 // One rung of the ladder: the script that takes a database from
 // `version - 1` to `version`, run as a single batch.

@@ -17,11 +17,31 @@
 namespace qb::sync {
 
 inline constexpr std::size_t kChunkChars = 48000;
+// The plaintext bytes behind one full chunk.
+inline constexpr std::size_t kChunkBytes = kChunkChars / 4 * 3;
 
 std::string base64_encode(std::span<const std::uint8_t> bytes);
-// Skips every "=", wherever it stands; any other character outside the
-// alphabet gives "bad base64". A final group of 3 characters gives 2 bytes,
-// of 2 gives 1, a lone leftover character gives nothing.
+// Appends the base64 text of `bytes` to `out`.
+void base64_encode_append(std::span<const std::uint8_t> bytes, std::string& out);
+
+// Decodes base64 text that arrives in pieces cut anywhere, with the result of
+// decoding the joined text: every "=" is skipped, wherever it stands; any
+// other character outside the alphabet gives "bad base64". A final group of 3
+// characters gives 2 bytes, of 2 gives 1, a lone leftover character nothing.
+class Base64Stream {
+ public:
+  // Writes the whole groups of `piece` (with those carried over) to `out`,
+  // which needs room for max_bytes(piece.size()); returns the count written.
+  Result<std::size_t> feed(std::string_view piece, std::uint8_t* out);
+  // The bytes of a final partial group (at most 2) to `out`; returns the count.
+  std::size_t finish(std::uint8_t* out);
+  static constexpr std::size_t max_bytes(std::size_t chars) { return chars / 4 * 3 + 3; }
+
+ private:
+  std::uint32_t acc_ = 0;
+  int have_ = 0;
+};
+
 Result<std::vector<std::uint8_t>> base64_decode(std::string_view text);
 
 // The chunks for one file; an empty file is one empty chunk marked last.

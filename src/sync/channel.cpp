@@ -52,19 +52,38 @@ Result<SyncChannel> respond_handshake(Socket socket, const KeyPair& static_key) 
 
 Status send_msg(SyncChannel& ch, const Msg& m) {
   QB_ASSIGN(std::string json, encode_msg(m));
+  return send_json(ch, json);
+}
+
+Status send_json(SyncChannel& ch, std::string_view json) {
   if (json.size() > kMaxMessageJson) return fail("message too large for one frame");
   auto sealed = ch.ciphers.send.encrypt({}, {reinterpret_cast<const std::uint8_t*>(json.data()), json.size()});
   if (!sealed.ok()) return fail("encrypt:", sealed.error().message);
   return send_frame(ch.socket, *sealed);
 }
 
-Result<Msg> recv_msg(SyncChannel& ch) {
+Result<Received> recv_received(SyncChannel& ch) {
   if (std::chrono::steady_clock::now() > ch.deadline) return fail("recv:", "the exchange took too long");
   QB_ASSIGN(auto frame, recv_frame(ch.socket));
   if (frame.size() > kMaxNoiseMessage) return fail("decrypt failed (tampered or wrong peer)");
   auto plain = ch.ciphers.recv.decrypt({}, frame);
   if (!plain.ok()) return fail("decrypt failed (tampered or wrong peer)");
-  return decode_msg({reinterpret_cast<const char*>(plain->data()), plain->size()});
+  Received r;
+  r.plain = std::move(plain).value();
+  if (auto chunk = scan_blob_chunk(r.text())) {
+    r.msg = BlobChunk{std::move(chunk->rel), {}, chunk->last};
+    r.piece = chunk->data_b64;
+    r.viewed = true;
+    return r;
+  }
+  QB_ASSIGN(r.msg, decode_msg(r.text()));
+  return r;
+}
+
+Result<Msg> recv_msg(SyncChannel& ch) {
+  QB_ASSIGN(Received r, recv_received(ch));
+  if (r.viewed) std::get<BlobChunk>(r.msg).data_b64 = std::string(r.piece);
+  return std::move(r.msg);
 }
 
 }  // namespace qb::sync

@@ -43,6 +43,21 @@ Result<SyncChannel> respond_handshake(Socket socket, const KeyPair& static_key);
 // Failures: "encode: <error>", "message too large for one frame",
 // "encrypt: <error>", "send: <error>".
 Status send_msg(SyncChannel& ch, const Msg& m);
+// The same for a message already encoded as JSON.
+Status send_json(SyncChannel& ch, std::string_view json);
+
+// A received message. A BlobChunk of the common shape is not copied out of
+// the decrypted frame: `piece` views its base64 text inside `plain`, and the
+// chunk in `msg` keeps an empty data_b64. Otherwise `piece` is empty.
+struct Received {
+  std::vector<std::uint8_t> plain;
+  Msg msg;
+  std::string_view piece;
+  bool viewed = false;
+  std::string_view text() const { return {reinterpret_cast<const char*>(plain.data()), plain.size()}; }
+};
+// Failures as recv_msg.
+Result<Received> recv_received(SyncChannel& ch);
 // Failures: the frame errors, "decrypt failed (tampered or wrong peer)",
 // "decode: <error>", "recv: the exchange took too long" past the deadline.
 Result<Msg> recv_msg(SyncChannel& ch);

@@ -31,6 +31,33 @@ Result<std::optional<std::string>> deleted_at_by_uid(Db& db, const SyncedTable& 
   return std::optional<std::string>(s.text(0));
 }
 
+// The local row a peer's uid stands for: the one it was matched to by name
+// in an earlier sync, or the row with that very uid.
+Result<std::string> local_uid(Db& vault, const SyncedTable& t, const std::string& peer_uid) {
+  QB_ASSIGN(Stmt s, db_result(vault.prepare(
+                        "SELECT sync_uid FROM sync_aliases WHERE entity_type = ?1 AND peer_uid = ?2")));
+  s.bind(1, t.entity_type).bind(2, peer_uid);
+  QB_ASSIGN(bool row, db_result(s.step()));
+  return row ? s.text(0) : peer_uid;
+}
+
+// Another local condition of this name: the one an incoming condition must
+// become, as names are unique.
+Result<std::optional<std::string>> condition_named(Db& vault, const Json& name, const std::string& other_than) {
+  if (!name.is_string()) return std::optional<std::string>();
+  QB_ASSIGN(Stmt s, db_result(vault.prepare("SELECT sync_uid FROM conditions WHERE name = ?1 AND sync_uid IS NOT ?2")));
+  s.bind(1, name.get_ref<const std::string&>()).bind(2, other_than);
+  QB_ASSIGN(bool row, db_result(s.step()));
+  if (!row || s.is_null(0)) return std::optional<std::string>();
+  return std::optional<std::string>(s.text(0));
+}
+
+Status remember_alias(Db& vault, const SyncedTable& t, const std::string& peer_uid, const std::string& uid) {
+  QB_ASSIGN(Stmt s, db_result(vault.prepare(
+                        "INSERT OR REPLACE INTO sync_aliases (entity_type, peer_uid, sync_uid) VALUES (?1, ?2, ?3)")));
+  return db_status(s.bind(1, t.entity_type).bind(2, peer_uid).bind(3, uid).run());
+}
+
 // The merge rule applied to this vault's versions of one row.
 Result<RowDecision> decide_for(Db& vault, const SyncedTable& t, std::string_view uid, std::string_view incoming) {
   QB_ASSIGN(auto local, updated_at_by_uid(vault, t, uid));
@@ -106,7 +133,8 @@ Result<Json> remap_foreign_key(Db& vault, Db& staging, const ForeignKey& fk, con
   s.bind(1, staged.get<std::int64_t>());
   QB_ASSIGN(bool row, db_result(s.step()));
   if (!row || s.is_null(0)) return Json(nullptr);
-  QB_ASSIGN(auto id, id_by_uid(vault, fk.references, s.text(0)));
+  QB_ASSIGN(std::string uid, local_uid(vault, *synced_table(fk.references), s.text(0)));
+  QB_ASSIGN(auto id, id_by_uid(vault, fk.references, uid));
   return id ? Json(*id) : Json(nullptr);
 }
 
@@ -146,16 +174,36 @@ struct TaggedDocument {
   std::int64_t staged_id;
 };
 
+// A condition the vault lacks by uid but holds by name is that condition:
+// the peer's uid is remembered for it and the rule decides against it. An
+// update never takes a name another local condition already has.
+Result<RowDecision> match_condition_by_name(Db& vault, const SyncedTable& t, const std::string& peer_uid,
+                                            std::string& uid, Json& v, RowDecision decision) {
+  if (t.name != "conditions" || decision == RowDecision::KeepLocal) return decision;
+  QB_ASSIGN(auto same, condition_named(vault, v["name"], uid));
+  if (!same) return decision;
+  if (decision == RowDecision::Update) {
+    v.erase("name");
+    return decision;
+  }
+  QB_TRY(remember_alias(vault, t, peer_uid, *same));
+  uid = *same;
+  return decide_for(vault, t, uid, v["updated_at"].get<std::string>());
+}
+
 // Takes one staged row in; returns whether it was inserted or updated.
 Result<bool> merge_row(Db& vault, Db& staging, const SyncedTable& t, StagedRow& row, MergeResult& result) {
   Json& v = row.values;
   if (!v["sync_uid"].is_string()) return false;
-  const std::string uid = v["sync_uid"].get<std::string>();
+  const std::string peer_uid = v["sync_uid"].get<std::string>();
   if (v["updated_at"].is_null()) v["updated_at"] = "";
   if (!v["updated_at"].is_string()) v["updated_at"] = v["updated_at"].dump();
   const std::string at = v["updated_at"].get<std::string>();
+  QB_ASSIGN(std::string uid, local_uid(vault, t, peer_uid));
   QB_ASSIGN(RowDecision decision, decide_for(vault, t, uid, at));
+  QB_ASSIGN(decision, match_condition_by_name(vault, t, peer_uid, uid, v, decision));
   if (decision == RowDecision::KeepLocal) return false;
+  v["sync_uid"] = uid;
   if (t.foreign_key) {
     Json& fk = v[std::string(t.foreign_key->column)];
     QB_ASSIGN(fk, remap_foreign_key(vault, staging, *t.foreign_key, fk));
@@ -233,7 +281,8 @@ Result<Want> compute_want(Db& vault, const Manifest& peer) {
     if (it == peer.tables.end()) continue;
     std::vector<std::string> uids;
     for (const auto& [uid, peer_time] : it->second) {
-      QB_ASSIGN(RowDecision decision, decide_for(vault, t, uid, peer_time));
+      QB_ASSIGN(std::string local, local_uid(vault, t, uid));
+      QB_ASSIGN(RowDecision decision, decide_for(vault, t, local, peer_time));
       if (decision != RowDecision::KeepLocal) uids.push_back(uid);
     }
     if (!uids.empty()) want.tables[std::string(t.name)] = std::move(uids);

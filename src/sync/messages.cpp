@@ -1,5 +1,6 @@
 #include "sync/messages.hpp"
 
+#include <cstring>
 #include <set>
 
 #include "app/file_io.hpp"
@@ -19,13 +20,15 @@ Json to_json(const Manifest& m) {
   }
   Json stones = Json::array();
   for (const auto& t : m.tombstones) stones.push_back({t.entity_type, t.sync_uid, t.deleted_at});
-  return {{"Manifest", {{"tables", std::move(tables)}, {"tombstones", std::move(stones)}}}};
+  Json body = {{"tables", std::move(tables)}, {"tombstones", std::move(stones)}};
+  if (m.reads_parts) body["parts"] = 1;
+  return {{m.more ? "ManifestPart" : "Manifest", std::move(body)}};
 }
 
 Json to_json(const Want& w) {
   Json tables = Json::object();
   for (const auto& [name, uids] : w.tables) tables[name] = uids;
-  return {{"Want", {{"tables", std::move(tables)}}}};
+  return {{w.more ? "WantPart" : "Want", {{"tables", std::move(tables)}}}};
 }
 
 Json to_json(const RowMsg& r) { return {{"Row", {{"table", r.table}, {"cols", r.cols}}}}; }
@@ -64,8 +67,10 @@ const Json& arr(const Json& v, const char* what, std::size_t exact = 0) {
   return v;
 }
 
-Manifest manifest_from(const Json& body) {
+Manifest manifest_from(const Json& body, bool more) {
   Manifest m;
+  m.more = more;
+  if (auto it = body.find("parts"); it != body.end()) m.reads_parts = it->is_number_unsigned() && *it >= 1;
   for (const auto& [name, rows] : obj(field(body, "tables"), "tables").items()) {
     auto& list = m.tables[name];
     for (const auto& pair : arr(rows, "a table of the manifest"))
@@ -78,8 +83,9 @@ Manifest manifest_from(const Json& body) {
   return m;
 }
 
-Want want_from(const Json& body) {
+Want want_from(const Json& body, bool more) {
   Want w;
+  w.more = more;
   for (const auto& [name, uids] : obj(field(body, "tables"), "tables").items()) {
     auto& list = w.tables[name];
     for (const auto& uid : arr(uids, "a want list")) list.push_back(str(uid, "sync_uid"));
@@ -105,8 +111,8 @@ Msg msg_from(const Json& j) {
   if (!j.is_object() || j.size() != 1) throw DecodeError{"expected an object with exactly one variant"};
   const auto& [name, body] = *j.items().begin();
   const Json& b = obj(body, name.c_str());
-  if (name == "Manifest") return manifest_from(b);
-  if (name == "Want") return want_from(b);
+  if (name == "Manifest" || name == "ManifestPart") return manifest_from(b, name == "ManifestPart");
+  if (name == "Want" || name == "WantPart") return want_from(b, name == "WantPart");
   if (name == "Row") return row_from(b);
   if (name == "BlobChunk") return chunk_from(b);
   throw DecodeError{"unknown variant `" + name + "`"};
@@ -146,7 +152,90 @@ class DuplicateFieldCheck {
   std::string duplicate_;
 };
 
+// Just enough of a JSON reader for scan_blob_chunk; any surprise gives up.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : t_(text) {}
+  bool eat(char c) {
+    skip_space();
+    if (i_ >= t_.size() || t_[i_] != c) return false;
+    ++i_;
+    return true;
+  }
+  // A string without escapes; the closing quote is the first one after the opening.
+  std::optional<std::string_view> string() {
+    if (!eat('"')) return std::nullopt;
+    const void* close = std::memchr(t_.data() + i_, '"', t_.size() - i_);
+    if (!close) return std::nullopt;
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - t_.data());
+    std::string_view s = t_.substr(i_, end - i_);
+    i_ = end + 1;
+    if (std::memchr(s.data(), '\\', s.size())) return std::nullopt;
+    return s;
+  }
+  std::optional<bool> boolean() {
+    skip_space();
+    for (bool v : {true, false}) {
+      const std::string_view word = v ? "true" : "false";
+      if (t_.substr(i_, word.size()) == word) {
+        i_ += word.size();
+        return v;
+      }
+    }
+    return std::nullopt;
+  }
+  bool at_end() {
+    skip_space();
+    return i_ == t_.size();
+  }
+
+ private:
+  void skip_space() {
+    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) ++i_;
+  }
+  std::string_view t_;
+  std::size_t i_ = 0;
+};
+
+// Plain printable ASCII: what the JSON reader would take as it is.
+bool plain_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
+
+std::optional<BlobChunkView> scan_blob_chunk(std::string_view text) {
+  Scanner in(text);
+  if (!in.eat('{') || in.string() != "BlobChunk" || !in.eat(':') || !in.eat('{')) return std::nullopt;
+  BlobChunkView v;
+  bool rel = false, data = false, last = false;
+  do {
+    auto key = in.string();
+    if (!key || !in.eat(':')) return std::nullopt;
+    if (*key == "rel" && !rel) {
+      auto s = in.string();
+      if (!s || !plain_ascii(*s)) return std::nullopt;
+      v.rel = std::string(*s);
+      rel = true;
+    } else if (*key == "data_b64" && !data) {
+      auto s = in.string();
+      if (!s) return std::nullopt;
+      v.data_b64 = *s;
+      data = true;
+    } else if (*key == "last" && !last) {
+      auto b = in.boolean();
+      if (!b) return std::nullopt;
+      v.last = *b;
+      last = true;
+    } else {
+      return std::nullopt;  // a repeated or unknown field: the full reader words the answer
+    }
+  } while (in.eat(','));
+  if (!rel || !data || !last || !in.eat('}') || !in.eat('}') || !in.at_end()) return std::nullopt;
+  return v;
+}
 
 Json msg_to_json(const Msg& m) {
   return std::visit([](const auto& v) { return to_json(v); }, m);

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <variant>
@@ -28,13 +30,22 @@ struct Tombstone {
   bool operator==(const Tombstone&) const = default;
 };
 
+// A Manifest or Want too long for one message travels in parts: each part but
+// the last goes as "ManifestPart" / "WantPart" (same fields, `more` here),
+// the last as the plain variant. A peer that predates parts fails on the
+// first part's unknown variant name instead of merging half a list. A side
+// that can read parts says so with "parts":1 inside its Manifest
+// (`reads_parts`); parts are never sent to a side that has not said so.
 struct Manifest {
   std::map<std::string, std::vector<UidTime>> tables;
   std::vector<Tombstone> tombstones;
+  bool more = false;
+  bool reads_parts = false;
   bool operator==(const Manifest&) const = default;
 };
 struct Want {
   std::map<std::string, std::vector<std::string>> tables;
+  bool more = false;
   bool operator==(const Want&) const = default;
 };
 struct RowMsg {
@@ -53,6 +64,17 @@ struct DoneSending {
 };
 
 using Msg = std::variant<Manifest, Want, RowMsg, BlobChunk, DoneSending>;
+
+// A BlobChunk read straight off the message text, its piece a view into it.
+struct BlobChunkView {
+  std::string rel;
+  std::string_view data_b64;
+  bool last = false;
+};
+// The common shape of a BlobChunk — the three fields once each, strings free
+// of escapes — without building a JSON tree or copying the piece. nullopt for
+// any other text: decode_msg then decides, with its usual errors.
+std::optional<BlobChunkView> scan_blob_chunk(std::string_view text);
 
 Json msg_to_json(const Msg& m);
 // Compact UTF-8 JSON ("encode: <error>" for text that is not valid UTF-8).

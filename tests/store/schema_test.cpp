@@ -128,6 +128,7 @@ TEST(Schema, FreshVaultGetsEveryTableColumnIndexAndTrigger) {
         "reference TEXT 0 - 0", "status TEXT 1 'waiting' 0", "received_on TEXT 0 - 0", "notes TEXT 0 - 0",
         "created_at TEXT 1 - 0", "sync_uid TEXT 0 - 0", "updated_at TEXT 0 - 0"}},
       {"tombstones", {"entity_type TEXT 1 - 1", "sync_uid TEXT 1 - 2", "deleted_at TEXT 1 - 0"}},
+      {"sync_aliases", {"entity_type TEXT 1 - 1", "peer_uid TEXT 1 - 2", "sync_uid TEXT 1 - 0"}},
   };
   std::vector<std::string> table_names;
   for (const auto& [name, cols] : tables) table_names.push_back(name);
@@ -212,7 +213,7 @@ TEST(Schema, VersionFourVaultKeepsItsRowsAndGetsSyncIdentities) {
 
   auto st = migrate(db);
   ASSERT_TRUE(st.ok()) << st.error().message;
-  EXPECT_EQ(version_of(db), "11");
+  EXPECT_EQ(version_of(db), "12");
 
   EXPECT_EQ(column(db, "SELECT name || ':' || is_service_connected || ':' || coalesce(va_rating, '-') FROM conditions ORDER BY id"),
             (std::vector<std::string>{"Tinnitus:1:-", "Lumbar strain:0:-"}));
@@ -265,7 +266,7 @@ TEST(Schema, FailedStepRollsBackAloneAndTheNextRunResumes) {
   exec_ok(db, "DROP TRIGGER trg_record_requests_tombstone");
   st = migrate(db);
   ASSERT_TRUE(st.ok()) << st.error().message;
-  EXPECT_EQ(version_of(db), "11");
+  EXPECT_EQ(version_of(db), "12");
   EXPECT_TRUE(std::regex_match(scalar(db, "SELECT sync_uid FROM documents"), kUid));
   EXPECT_EQ(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "18");
 }
@@ -299,7 +300,7 @@ TEST(Schema, StepFourLinksJournalEntriesByExactName) {
 TEST(Schema, RunnerRefusesMissingCorruptAndNewerVersions) {
   struct Case {
     std::optional<std::string> stored;  // nullopt: the row is deleted
-    std::optional<std::string> error;   // nullopt: migrates to 11
+    std::optional<std::string> error;   // nullopt: migrates to 12
   };
   const std::string corrupt = "Corrupt schema version.";
   const std::vector<Case> cases = {
@@ -311,11 +312,11 @@ TEST(Schema, RunnerRefusesMissingCorruptAndNewerVersions) {
       {"", corrupt},
       {"abc", corrupt},
       {"4294967296", corrupt},
-      {"12",
-       "This vault was created by a newer version of Quillbrook (schema v12, this build supports v11). "
+      {"13",
+       "This vault was created by a newer version of Quillbrook (schema v13, this build supports v12). "
        "Please update the app."},
       {"4294967295",
-       "This vault was created by a newer version of Quillbrook (schema v4294967295, this build supports v11). "
+       "This vault was created by a newer version of Quillbrook (schema v4294967295, this build supports v12). "
        "Please update the app."},
       {std::nullopt, "Missing schema version \xE2\x80\x94 vault not bootstrapped."},
   };
@@ -331,7 +332,7 @@ TEST(Schema, RunnerRefusesMissingCorruptAndNewerVersions) {
     auto st = migrate(db);
     if (!c.error) {
       ASSERT_TRUE(st.ok()) << st.error().message;
-      EXPECT_EQ(version_of(db), "11");
+      EXPECT_EQ(version_of(db), "12");
       continue;
     }
     ASSERT_FALSE(st.ok());

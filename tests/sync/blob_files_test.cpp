@@ -8,6 +8,7 @@
 #include "crypto/random.hpp"
 #include "support/test_app.hpp"
 #include "sync/blob_chunks.hpp"
+#include "sync/staged_files.hpp"
 #include "sync/stored_files.hpp"
 
 namespace qb::sync {
@@ -39,6 +40,33 @@ TEST(SyncBase64, DecoderSkipsPaddingAnywhereAndRefusesForeignCharacters) {
   std::vector<std::uint8_t> all(256);
   for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
   EXPECT_EQ(base64_decode(base64_encode(all)).value(), all);
+}
+
+TEST(SyncBase64, PiecesCutAnywhereDecodeAsTheJoinedText) {
+  std::vector<std::uint8_t> bytes(1000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  for (const std::string text : {base64_encode(bytes), std::string("TW=FuTWE="), std::string("TWFuT"),
+                                 std::string("TQ"), base64_encode(bytes).substr(0, 998)}) {
+    const auto whole = base64_decode(text).value();
+    for (std::size_t a = 0; a <= std::min<std::size_t>(text.size(), 9); ++a) {
+      for (std::size_t b : {a, a + 1, a + 5, text.size()}) {
+        b = std::min(b, text.size());
+        Base64Stream stream;
+        std::vector<std::uint8_t> out(Base64Stream::max_bytes(text.size()) + 6);
+        std::size_t n = 0;
+        for (auto piece : {std::string_view(text).substr(0, a), std::string_view(text).substr(a, b - a),
+                           std::string_view(text).substr(b)})
+          n += stream.feed(piece, out.data() + n).value();
+        n += stream.finish(out.data() + n);
+        out.resize(n);
+        EXPECT_EQ(out, whole) << text.substr(0, 12) << " cut at " << a << ", " << b;
+      }
+    }
+  }
+  Base64Stream stream;
+  std::uint8_t out[16];
+  ASSERT_TRUE(stream.feed("TWFu", out).ok());
+  EXPECT_EQ(stream.feed("TW-u", out).error().message, "bad base64");
 }
 
 TEST(SyncBlobChunks, CutsTheBase64TextInto48000CharacterPieces) {
@@ -143,6 +171,61 @@ TEST_F(SyncStoredFiles, WriteFailuresAreIoErrorsAndLeaveNoPartFile) {
   st = write_stored_file(dir.path(), "aux/b", key, bytes_of("x"));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message.rfind("io: ", 0), 0u) << st.error().message;
+}
+
+// The staging folders left in the data directory.
+std::vector<std::string> staging_folders(const fs::path& data_dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(data_dir))
+    if (e.path().filename().string().rfind(StagedFiles::kFolderPrefix, 0) == 0) out.push_back(e.path().filename());
+  return out;
+}
+
+TEST_F(SyncStoredFiles, StagedFilesGoIntoPlaceOnlyWhenNamedAndNeverOverwrite) {
+  ASSERT_TRUE(write_stored_file(dir.path(), "blobs/have.vdb", key, bytes_of("ours")).ok());
+  {
+    auto staged = StagedFiles::open(dir.path(), key);
+    ASSERT_TRUE(staged.ok()) << staged.error().message;
+    const std::string text = base64_encode(bytes_of("hello, phone"));
+    // Pieces cut mid-group, another file's chunk between them.
+    ASSERT_TRUE(staged->add("blobs/new.vdb", text.substr(0, 5), false).ok());
+    ASSERT_TRUE(staged->add("aux/stray", "eA==", true).ok());
+    ASSERT_TRUE(staged->add("blobs/new.vdb", text.substr(5), true).ok());
+    // A later copy of a path replaces the earlier one.
+    ASSERT_TRUE(staged->add("blobs/twice.vdb", base64_encode(bytes_of("first")), true).ok());
+    ASSERT_TRUE(staged->add("blobs/twice.vdb", base64_encode(bytes_of("second")), true).ok());
+    ASSERT_TRUE(staged->add("blobs/have.vdb", base64_encode(bytes_of("theirs")), true).ok());
+    ASSERT_TRUE(staged->add("blobs/unfinished.vdb", "eA", false).ok());
+    EXPECT_EQ(staged->add("blobs/bad.vdb", "e!", true).error().message, "bad base64");
+    ASSERT_TRUE(staged->place({"blobs/new.vdb", "blobs/twice.vdb", "blobs/have.vdb", "blobs/never.vdb"}).ok());
+  }
+  EXPECT_EQ(read_stored_file(dir.path(), "blobs/new.vdb", key).value(), bytes_of("hello, phone"));
+  EXPECT_EQ(read_stored_file(dir.path(), "blobs/twice.vdb", key).value(), bytes_of("second"));
+  EXPECT_EQ(read_stored_file(dir.path(), "blobs/have.vdb", key).value(), bytes_of("ours"));
+  for (const char* gone : {"aux/stray", "blobs/never.vdb", "blobs/unfinished.vdb", "blobs/bad.vdb"})
+    EXPECT_FALSE(fs::exists(dir.path() / gone)) << gone;
+  EXPECT_TRUE(staging_folders(dir.path()).empty());
+}
+
+TEST_F(SyncStoredFiles, AStagedFileNamedByABadPathFailsAtPlacing) {
+  auto staged = StagedFiles::open(dir.path(), key);
+  ASSERT_TRUE(staged.ok());
+  ASSERT_TRUE(staged->add("blobs/../../outside", "eA==", true).ok());
+  EXPECT_EQ(staged->place({"blobs/../../outside"}).error().message, "bad blob path");
+}
+
+TEST_F(SyncStoredFiles, StagingFoldersOfLongEndedExchangesAreSweptAndLiveOnesKept) {
+  const fs::path old_folder = dir.path() / (std::string(StagedFiles::kFolderPrefix) + "old");
+  const fs::path recent = dir.path() / (std::string(StagedFiles::kFolderPrefix) + "recent");
+  fs::create_directories(old_folder);
+  fs::create_directories(recent);
+  std::ofstream(old_folder / "0") << "left by a killed run";
+  fs::last_write_time(old_folder, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  auto staged = StagedFiles::open(dir.path(), key);
+  ASSERT_TRUE(staged.ok());
+  EXPECT_FALSE(fs::exists(old_folder));
+  EXPECT_TRUE(fs::exists(recent));  // may belong to an exchange still running
+  EXPECT_EQ(staging_folders(dir.path()).size(), 2u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class SyncExchange : public test::SyncVaultTest {
   std::future<Result<MergeResult>> desktop_side() {
     return std::async(std::launch::async, [this] {
       const fs::path data_dir = dir();
-      const VaultAccess access{vault(), data_dir, app.svc.state.file_key};
+      const VaultAccess access = VaultAccess::exclusive(vault(), data_dir, app.svc.state.file_key);
       return run_exchange(access, *channels.desktop);
     });
   }
@@ -98,6 +98,24 @@ TEST_F(SyncExchange, OddRowsAndFilesAreHandledWithoutLosingTheMerge) {
   EXPECT_FALSE(fs::exists(dir() / "blobs" / "never.vdb"));
   EXPECT_FALSE(fs::exists(dir() / "blobs" / "stray.vdb"));
   EXPECT_FALSE(fs::exists(dir().parent_path() / "outside"));
+}
+
+TEST_F(SyncExchange, APhoneThatGoesAwayMidFileLeavesNothingBehind) {
+  auto desk = desktop_side();
+  ASSERT_TRUE(phone().send(Manifest{}).ok());
+  ASSERT_TRUE(phone().recv().ok());
+  ASSERT_TRUE(phone().send(Want{}).ok());
+  ASSERT_TRUE(phone().recv().ok());
+  Json row = doc_cols("d-half", T1, "Half a scan");
+  row["file_blob_path"] = "blobs/half.vdb";
+  ASSERT_TRUE(phone().send(RowMsg{"documents", row}).ok());
+  ASSERT_TRUE(phone().send(BlobChunk{"blobs/half.vdb", std::string(48000, 'A'), false}).ok());
+  ::shutdown(channels.sockets.b.fd(), SHUT_RDWR);
+  EXPECT_EQ(error_of(desk).rfind("recv: ", 0), 0u);
+  EXPECT_EQ(count("documents"), "0");
+  for (const auto& e : fs::recursive_directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find("sync-staging"), std::string::npos) << e.path();
+  EXPECT_FALSE(fs::exists(dir() / "blobs" / "half.vdb"));
 }
 
 TEST_F(SyncExchange, AStoredFileThatFailsToDecryptStopsTheSending) {

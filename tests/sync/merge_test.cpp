@@ -167,12 +167,13 @@ TEST_F(SyncMerge, AFailingMergeRollsEverythingBackWithTheTriggers) {
   open_stage({{"condition", "c-desk", T2}});
   stage("conditions", {{"sync_uid", "c-1"}, {"updated_at", T2}, {"name", "Back"}});
   stage("conditions", {{"sync_uid", "c-2"}, {"updated_at", T2}, {"name", "Hip"}});
-  // A name the vault already holds under another uid breaks its UNIQUE rule.
-  exec("INSERT INTO conditions (sync_uid, updated_at, name) VALUES ('c-desk-2', '" + std::string(T1) + "', 'Hip')");
+  // The vault refuses the second row, after the first went in.
+  exec("CREATE TRIGGER refuse_hip BEFORE INSERT ON conditions WHEN NEW.name = 'Hip' BEGIN "
+       "SELECT RAISE(ABORT, 'no hips here'); END");
   auto r = merge_staging(vault(), *staging);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message.rfind("database: ", 0), 0u) << r.error().message;
-  EXPECT_EQ(count("conditions"), "2");  // the tombstone's deletion is undone too
+  EXPECT_EQ(r.error().message, "database: no hips here");
+  EXPECT_EQ(sql_value("SELECT group_concat(sync_uid) FROM conditions"), "c-desk");  // the deletion is undone too
   EXPECT_EQ(count("tombstones"), "0");
   EXPECT_EQ(sync_trigger_count(), "18");
 }

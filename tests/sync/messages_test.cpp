@@ -74,3 +74,48 @@ TEST(SyncMessages, TextThatIsNotUtf8IsAnEncodeError) {
 
 }  // namespace
 }  // namespace qb::sync
+
+namespace qb::sync {
+namespace {
+
+TEST(SyncMessages, TheQuickChunkReaderAgreesWithTheFullReaderOrStandsAside) {
+  struct Case {
+    const char* text;
+    bool quick;  // taken by the quick reader
+  } cases[] = {
+      {R"({"BlobChunk":{"rel":"blobs/a","data_b64":"QUJD","last":true}})", true},
+      {R"( { "BlobChunk" : { "last" : false , "data_b64" : "" , "rel" : "aux/b" } } )", true},
+      {R"({"BlobChunk":{"rel":"blobs\/a","data_b64":"QUJD","last":true}})", false},      // escape in rel
+      {R"({"BlobChunk":{"rel":"blobs/a","data_b64":"QU\/D","last":true}})", false},      // escape in the piece
+      {R"({"BlobChunk":{"rel":"blobs/a","data_b64":"QUJD","last":true,"sha":"x"}})", false},  // extra field
+      {R"({"BlobChunk":{"rel":"blobs/a","rel":"blobs/b","data_b64":"","last":true}})", false},  // duplicate
+      {R"({"BlobChunk":{"rel":"blobs/a","data_b64":"QUJD"}})", false},                   // missing last
+      {R"({"BlobChunk":{"rel":"blobs/a","data_b64":"QUJD","last":1}})", false},          // wrong type
+      {R"({"BlobChunk":{"rel":"blobs/a","data_b64":"QUJD","last":true}} x)", false},     // trailing text
+      {R"({"BlobChunk":{"rel":"blobs/é","data_b64":"","last":true}})", false},           // non-ASCII rel
+      {R"({"Row":{"table":"documents","cols":{}}})", false},
+  };
+  for (const auto& c : cases) {
+    auto quick = scan_blob_chunk(c.text);
+    EXPECT_EQ(quick.has_value(), c.quick) << c.text;
+    if (!quick) continue;
+    auto full = decode_msg(c.text);
+    ASSERT_TRUE(full.ok()) << c.text;
+    EXPECT_EQ(std::get<BlobChunk>(*full), (BlobChunk{quick->rel, std::string(quick->data_b64), quick->last})) << c.text;
+  }
+}
+
+TEST(SyncMessages, PartsOfLongListsHaveTheirOwnNamesAndTheAnnouncement) {
+  Manifest part{{{"documents", {{"u", "t"}}}}, {}, true, true};
+  EXPECT_EQ(encode_msg(part).value(),
+            R"({"ManifestPart":{"tables":{"documents":[["u","t"]]},"tombstones":[],"parts":1}})");
+  EXPECT_EQ(encode_msg(Want{{{"documents", {"u"}}}, true}).value(), R"({"WantPart":{"tables":{"documents":["u"]}}})");
+  for (const Msg& m : {Msg(part), Msg(Want{{}, true}), Msg(Manifest{{}, {}, false, true})})
+    EXPECT_EQ(decode_msg(encode_msg(m).value()).value(), m);
+  // Only a positive whole number announces parts.
+  EXPECT_FALSE(std::get<Manifest>(decode_msg(R"({"Manifest":{"tables":{},"tombstones":[],"parts":"yes"}})").value())
+                   .reads_parts);
+}
+
+}  // namespace
+}  // namespace qb::sync

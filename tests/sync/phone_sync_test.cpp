@@ -5,6 +5,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstring>
+#include <future>
+
+#include "app/command_runner.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/offer.hpp"
 #include "sync/phone_sim_process.hpp"
@@ -56,8 +60,8 @@ class SyncPhone : public test::SyncVaultTest {
     return Json::parse(offer_json(r["host"], r["port"].get<std::uint16_t>(), (*key)->public_key));
   }
   // Pairs a phone with `data` and waits until both show the same code.
-  std::unique_ptr<PhoneSim> pair(const Json& data) {
-    auto phone = std::make_unique<PhoneSim>(home(), start(), data);
+  std::unique_ptr<PhoneSim> pair(const Json& data, std::vector<std::string> extra = {}) {
+    auto phone = std::make_unique<PhoneSim>(home(), start(), data, std::move(extra));
     auto desk = events.wait();
     EXPECT_TRUE(desk.has_value()) << "no sync-phone event; phone said:\n" << phone->raw();
     auto sas = phone->wait_for("sas");
@@ -66,6 +70,23 @@ class SyncPhone : public test::SyncVaultTest {
       EXPECT_EQ((*desk)["sas"], (*sas)["code"]);
     }
     return phone;
+  }
+  // `n` journal entries made on the desktop, uids 0x1…, in one statement.
+  void put_journal(int n) {
+    exec("INSERT INTO symptom_entries (sync_uid, updated_at, entry_date, created_at, description) "
+         "WITH RECURSIVE k(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM k WHERE x < " + std::to_string(n) +
+         ") SELECT printf('%032x', x), '" + T1 + "', '2025-01-01', '2025-01-01', 'desk ' || x FROM k");
+  }
+  // `n` journal entries of the phone's, uids that the desktop does not use.
+  static Json phone_journal(int n) {
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i) {
+      char uid[40];
+      std::snprintf(uid, sizeof uid, "f%031x", i);
+      rows.push_back({{"sync_uid", uid}, {"updated_at", T2}, {"entry_date", "2025-02-01"},
+                      {"created_at", "2025-02-01"}, {"description", "phone " + std::to_string(i)}, {"severity", 4}});
+    }
+    return rows;
   }
   fs::path home() { return app.home(); }
   fs::path vault_dir() { return *app.svc.state.vault_dir; }
@@ -190,6 +211,94 @@ TEST_F(SyncPhone, FullExchangeMergesBothWays) {
 
   // One offer, one exchange: the channel is gone.
   EXPECT_EQ(app.rejection("sync_phone_confirm"), "No phone is connected.");
+}
+
+TEST_F(SyncPhone, TenThousandRowsEachWayTravelWithListsInParts) {
+  put_journal(10000);
+  auto phone = pair({{"tables", {{"symptom_entries", phone_journal(10000)}}}});
+  Json counts = app.ok("sync_phone_confirm");
+  EXPECT_EQ(counts, (Json{{"inserted", 10000}, {"updated", 0}, {"deleted", 0}}));
+  auto done = phone->wait_for("done", std::chrono::seconds(120));
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ((*done)["manifest"]["tables"]["symptom_entries"].size(), 10000u);
+  EXPECT_EQ((*done)["want"]["tables"]["symptom_entries"].size(), 10000u);
+  EXPECT_EQ((*done)["rows"].size(), 10000u);
+  EXPECT_EQ((*done)["rows"][9999]["cols"]["description"], "desk 10000");
+  EXPECT_EQ(count("symptom_entries"), "20000");
+  EXPECT_EQ(sql_value("SELECT description FROM symptom_entries WHERE sync_uid = 'f" + std::string(27, '0') + "270f'"),
+            "phone 9999");
+}
+
+TEST_F(SyncPhone, APhoneThatCannotReadPartsGetsTheOldErrorAndNothingMerges) {
+  put_journal(2000);  // a manifest of about 110 kB
+  // The phone is from before parts: it does not say it reads them.
+  auto phone = pair({{"tables", {{"symptom_entries", phone_journal(3)}}}}, {"--no-parts"});
+  EXPECT_EQ(app.rejection("sync_phone_confirm"), "message too large for one frame");
+  EXPECT_TRUE(phone->wait_for("error").has_value());
+  EXPECT_EQ(count("symptom_entries"), "2000");
+}
+
+TEST_F(SyncPhone, AStalledPhoneHoldsUpNoOtherCommand) {
+  Json offer = start();
+  auto phone = std::make_unique<PhoneSim>(home(), offer, Json::object(), std::vector<std::string>{"--stall"});
+  ASSERT_TRUE(events.wait().has_value());
+  ASSERT_TRUE(phone->wait_for("sas").has_value());
+  CommandRunner runner(app.dispatcher);
+  std::promise<Reply> confirmed;
+  auto confirm = confirmed.get_future();
+  runner.submit("sync_phone_confirm", "{}", [&](Reply r) { confirmed.set_value(std::move(r)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let confirm start waiting on the phone
+
+  // Both the serial UI queue and the vault are free while the phone is silent.
+  Reply status = runner.run("app_status", "{}");
+  Reply conditions = runner.run("list_conditions", "{}");
+  EXPECT_EQ(confirm.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "confirm was not waiting";
+  EXPECT_TRUE(std::holds_alternative<Json>(status)) << qb::test::describe(status);
+  EXPECT_TRUE(std::holds_alternative<Json>(conditions)) << qb::test::describe(conditions);
+
+  phone.reset();  // the phone goes away: the exchange ends at once
+  ASSERT_EQ(confirm.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  Reply r = confirm.get();
+  ASSERT_TRUE(std::holds_alternative<Rejection>(r)) << qb::test::describe(r);
+  EXPECT_EQ(std::get<Rejection>(r).text.rfind("recv:", 0), 0u) << std::get<Rejection>(r).text;
+}
+
+TEST_F(SyncPhone, AConditionMadeOnBothDevicesUnderOneNameBecomesOneCondition) {
+  // Sync ids as a phone sends them: 32 hex digits, here readable at the front.
+  auto id = [](const char* head) { return head + std::string(32 - std::strlen(head), '0'); };
+  const std::string desk_tinnitus = id("c1"), desk_knee = id("c2"), phone_tinnitus = id("c3"), phone_knee = id("c4");
+  put("conditions", desk_tinnitus, T1, {{"name", "Tinnitus"}, {"is_service_connected", 0}});
+  put("conditions", desk_knee, T3, {{"name", "Knee"}, {"is_service_connected", 1}, {"va_rating", 30}});
+  auto entry = [](const std::string& uid, const std::string& condition) {
+    return Json{{"sync_uid", uid}, {"updated_at", T2}, {"entry_date", "2025-02-01"}, {"created_at", "2025-02-01"},
+                {"description", "flare"}, {"__fk__related_condition_id", condition}};
+  };
+  const Json phone_data = {
+      {"tables",
+       {{"conditions",
+         {{{"sync_uid", phone_tinnitus}, {"updated_at", T2}, {"name", "Tinnitus"}, {"is_service_connected", 1},
+           {"va_rating", 10}},
+          {{"sync_uid", phone_knee}, {"updated_at", T2}, {"name", "Knee"}, {"is_service_connected", 0}}}},
+        {"symptom_entries", {entry(id("51"), phone_tinnitus), entry(id("52"), phone_knee)}}}}};
+
+  auto phone = pair(phone_data);
+  // The newer phone Tinnitus updates ours; our newer Knee stays as it is.
+  EXPECT_EQ(app.ok("sync_phone_confirm"), (Json{{"inserted", 2}, {"updated", 1}, {"deleted", 0}}));
+  ASSERT_TRUE(phone->wait_for("done").has_value());
+  EXPECT_EQ(sql_value("SELECT group_concat(sync_uid || ':' || name || ':' || is_service_connected || ':' || "
+                      "coalesce(va_rating, '-') || ':' || updated_at, ' ') FROM (SELECT * FROM conditions ORDER BY name)"),
+            desk_knee + ":Knee:1:30:" + T3 + " " + desk_tinnitus + ":Tinnitus:1:10:" + T2);
+  EXPECT_EQ(sql_value("SELECT group_concat(s.sync_uid || '>' || c.sync_uid, ' ') FROM (SELECT * FROM symptom_entries "
+                      "ORDER BY sync_uid) s JOIN conditions c ON c.id = s.related_condition_id"),
+            id("51") + ">" + desk_tinnitus + " " + id("52") + ">" + desk_knee);
+
+  // The next sync knows the phone's conditions: nothing is wanted or taken in again.
+  phone = pair(phone_data);
+  EXPECT_EQ(app.ok("sync_phone_confirm"), (Json{{"inserted", 0}, {"updated", 0}, {"deleted", 0}}));
+  auto done = phone->wait_for("done");
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ((*done)["want"]["tables"], Json::object());
+  EXPECT_EQ(count("conditions"), "2");
 }
 
 TEST_F(SyncPhone, PhoneSpeakingGarbageEndsThePairingWithAHandshakeEvent) {

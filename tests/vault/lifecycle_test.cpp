@@ -104,7 +104,7 @@ TEST_F(Lifecycle, SetupVaultOpensWithAKeyDerivedOutsideTheProgram) {
   auto db = open_vault(app.data_dir() / "vault.db", db_key, true);
   ASSERT_TRUE(db.ok()) << db.error().message;
   EXPECT_EQ(*get_meta(db.value(), "auto_lock_minutes").value(), "42");
-  EXPECT_EQ(*get_meta(db.value(), "schema_version").value(), "11");
+  EXPECT_EQ(*get_meta(db.value(), "schema_version").value(), "12");
 }
 
 TEST_F(Lifecycle, ThrottleSchedule) {
@@ -202,7 +202,7 @@ TEST_F(Lifecycle, UnlockCarriesANewerAutomaticBackupIntoLastBackup) {
 
 TEST_F(Lifecycle, NewerSchemaRefusesToUnlockAndKeepsNoConnection) {
   app.ok("setup", {{"password", kPassword}});
-  ASSERT_TRUE(set_meta(app.db(), "schema_version", "12").ok());
+  ASSERT_TRUE(set_meta(app.db(), "schema_version", "13").ok());
   app.ok("lock");
   AppError e = app.err("unlock", {{"password", kPassword}});
   EXPECT_EQ(e.kind, ErrorKind::Database);
