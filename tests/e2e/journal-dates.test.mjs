@@ -218,7 +218,8 @@ describe('journal, appointments and dates', { timeout: 240_000 }, () => {
       return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
     });
     const card = page.getByTestId('claim-dates-card');
-    await card.getByRole('button', { name: '+ Add' }).click();
+    // The card's actions sit in its title row, beside the heading.
+    await page.getByTestId('card-deadlines').getByRole('button', { name: '+ Add' }).click();
     const form = card.getByTestId('claim-date-form');
     await form.getByText('A letter gave me a date').click();
     await form.getByLabel('What is it?').fill('Evidence due to VA');

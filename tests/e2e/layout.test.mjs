@@ -124,6 +124,34 @@ describe('layout at a glance', () => {
     await page.close();
   });
 
+  test("every card's actions sit at the right end of its title row, in the interface's own typeface", async () => {
+    const page = await frameAt({ width: 1280 });
+    const placed = await page.locator('.dash-card').evaluateAll((cards) =>
+      cards.flatMap((card) => {
+        const actions = card.querySelector('.dash-card-header > .card-actions');
+        if (actions === null || actions.childElementCount === 0) return [];
+        const title = card.querySelector('.dash-card-header h2').getBoundingClientRect();
+        const box = actions.getBoundingClientRect();
+        const header = card.querySelector('.dash-card-header').getBoundingClientRect();
+        return [{ card: card.dataset.testid, beside: box.top < title.bottom && box.bottom > title.top, right: Math.round(header.right - box.right) }];
+      }),
+    );
+    assert.deepEqual(
+      placed.map(({ card }) => card).sort(),
+      ['card-appointments', 'card-deadlines', 'card-documents', 'card-recordRequests'],
+    );
+    assert.ok(placed.every((card) => card.beside && card.right === 0), JSON.stringify(placed));
+
+    // Inter comes with the interface (the policy allows no other source), and nothing falls back.
+    const font = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return { family: getComputedStyle(document.body).fontFamily, loaded: document.fonts.check('600 18px "Inter Variable"') };
+    });
+    assert.match(font.family, /^"Inter Variable", /);
+    assert.equal(font.loaded, true);
+    await page.close();
+  });
+
   test('the first screen after setup opens at the top, with one level-one heading', async () => {
     const fresh = await startWithVault({ setup: false });
     try {
@@ -254,6 +282,15 @@ describe('layout at a glance', () => {
       const others = looks.filter((look) => !look.selected);
       assert.ok(chosen && others.length > 0 && others.every((look) => look.dot && look.fill !== chosen.fill), JSON.stringify(looks));
       await page.screenshot({ path: await artifact(`layout-journal-${theme}`) });
+      if (theme === 'light') {
+        // Forced colours drop the tint: the dot marks entries, the system highlight the chosen day.
+        await page.emulateMedia({ forcedColors: 'active' });
+        await journal.getByTestId('journal-calendar').screenshot({ path: await artifact('layout-journal-calendar-forced-colors') });
+        const forced = await journal.locator('[aria-pressed="true"][data-day]').evaluate((day) => getComputedStyle(day).backgroundColor);
+        const plain = await journal.locator('[data-day]:not([data-count="0"])[aria-pressed="false"]').first().evaluate((day) => getComputedStyle(day).backgroundColor);
+        assert.notEqual(forced, plain);
+        await page.emulateMedia({ forcedColors: 'none' });
+      }
       await page.keyboard.press('Escape');
 
       await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Benefits & conditions' }).click();

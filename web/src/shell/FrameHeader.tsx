@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef } from 'react';
 import { HeaderSearch } from '../screens/documents/HeaderSearch';
 import { Button } from '../ui';
 import type { PanelName } from './frame';
@@ -29,8 +30,26 @@ function Spare({ children }: { children: string }) {
  */
 export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onLock }: FrameHeaderProps) {
   const badgeText = journalEntriesThisMonth(journalThisMonth);
+  const header = useRef<HTMLElement>(null);
+
+  // Whatever is brought into view (a jump, a focused field) stops below the
+  // header rather than behind it, however many rows it takes.
+  useLayoutEffect(() => {
+    const element = header.current;
+    if (element === null) return;
+    const root = document.documentElement;
+    const measure = () => root.style.setProperty('--header-height', `${element.offsetHeight}px`);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => {
+      observer.disconnect();
+      root.style.removeProperty('--header-height');
+    };
+  }, []);
+
   return (
-    <header className="frame-header" data-testid="frame-header">
+    <header ref={header} className="frame-header" data-testid="frame-header">
       <div className="frame-header-bar">
         <h1 className="brand">Quillbrook</h1>
         <div className="header-search-slot">

@@ -6,6 +6,7 @@ import { STORAGE_KEYS, readSetting, writeSetting } from '../../lib/preferences';
 import type { Appointment } from '../../lib/records';
 import { useFrame } from '../../shell/frame';
 import { Button, ErrorBox } from '../../ui';
+import { CardActions } from '../dashboard/CardActions';
 import { AppointmentsCalendar } from './AppointmentsCalendar';
 import './AppointmentsCard.css';
 
@@ -39,12 +40,12 @@ export function AppointmentsCard() {
             </button>
           ))}
         </div>
-        <div className="button-row">
+        <CardActions>
           <Button onClick={() => frame.openPanel({ name: 'appointments' })}>Manage</Button>
           <Button aria-label="Add an appointment" title="Add an appointment" onClick={() => frame.openPanel({ name: 'appointments', newAppointment: true })}>
             +
           </Button>
-        </div>
+        </CardActions>
       </div>
       <ErrorBox message={all.error?.message} />
       {all.isPending ? (

@@ -4,6 +4,7 @@ import { VA_CLAIM_STATUS_URL, VA_WEBSITE_NAME } from '../../lib/config';
 import { useAlive } from '../../lib/hooks';
 import { claimTrackerText, parseClaimTracker, stageId, withStandardStages, type ClaimStage } from '../../lib/trackers';
 import { Button } from '../../ui';
+import { CardActions } from '../dashboard/CardActions';
 import './dashboardCards.css';
 
 /** Dashboard card: the user's own notes of the claim stages the VA website shows. */
@@ -37,9 +38,11 @@ export function ClaimTrackerCard() {
 
   return (
     <div className="dash-body" data-testid="claim-tracker">
-      <button type="button" className="link-button dash-link" onClick={openStatus}>
-        Check status on {VA_WEBSITE_NAME} ↗
-      </button>
+      <CardActions>
+        <button type="button" className="link-button dash-link" onClick={openStatus}>
+          Check status on {VA_WEBSITE_NAME} ↗
+        </button>
+      </CardActions>
       {stages !== null && stages.length === 0 && (
         <div>
           <p className="muted">

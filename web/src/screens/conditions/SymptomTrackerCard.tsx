@@ -6,6 +6,7 @@ import { useAlive, useTransientMessage } from '../../lib/hooks';
 import { parseSymptomTracker, symptomId, symptomTrackerText, type TrackedSymptom } from '../../lib/trackers';
 import { useFrame } from '../../shell/frame';
 import { Button } from '../../ui';
+import { CardActions } from '../dashboard/CardActions';
 import { AddSymptom } from './AddSymptom';
 import { TrackedSymptomRow } from './TrackedSymptomRow';
 import { saveSymptomSummaryPdf } from './symptomSummaryPdf';
@@ -51,9 +52,11 @@ export function SymptomTrackerCard() {
 
   return (
     <div className="dash-body" data-testid="symptom-tracker">
-      <button type="button" className="link-button dash-link" onClick={openJournal}>
-        Open journal
-      </button>
+      <CardActions>
+        <button type="button" className="link-button dash-link" onClick={openJournal}>
+          Open journal
+        </button>
+      </CardActions>
       {symptoms.length === 0 && !adding && stored.isFetched && (
         <div>
           <p className="muted">

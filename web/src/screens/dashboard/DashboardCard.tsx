@@ -1,7 +1,8 @@
 import { useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
-import { useId } from 'react';
+import { useId, useState } from 'react';
 import { CARD_SIZES, type CardSize, type LayoutEntry } from '../../lib/dashboardLayout';
+import { CardActionsSlot } from './CardActions';
 import type { CardEntry } from './cardRegistry';
 
 const SIZE_BUTTONS: Record<CardSize, { letter: string; title: string }> = {
@@ -21,6 +22,7 @@ interface DashboardCardProps {
 /** One card on the grid; while the page is edited it carries a drag handle, width buttons and "✕". */
 export function DashboardCard({ card, entry, editing, onSize, onHide }: DashboardCardProps) {
   const titleId = useId();
+  const [actions, setActions] = useState<HTMLDivElement | null>(null);
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id: card.id,
     disabled: !editing,
@@ -51,6 +53,7 @@ export function DashboardCard({ card, entry, editing, onSize, onHide }: Dashboar
           </button>
         )}
         <h2 id={titleId}>{card.title}</h2>
+        <div className="card-actions" ref={setActions} />
         {editing && (
           <div className="dash-card-tools" role="group" aria-label={`Width of ${card.title}`}>
             {CARD_SIZES.map((size) => (
@@ -74,7 +77,9 @@ export function DashboardCard({ card, entry, editing, onSize, onHide }: Dashboar
         )}
       </header>
       <div className="dash-card-body">
-        <Body />
+        <CardActionsSlot.Provider value={actions}>
+          <Body />
+        </CardActionsSlot.Provider>
       </div>
     </section>
   );

@@ -1,5 +1,6 @@
 import { useState, type ComponentType, type ReactNode } from 'react';
 import { Button, ErrorBox } from '../../ui';
+import { CardActions } from '../dashboard/CardActions';
 
 export interface DatesCardFrameProps {
   testId: string;
@@ -22,9 +23,9 @@ export function DatesCardFrame({ testId, AddForm, error, empty, emptyText, foote
       {adding ? (
         <AddForm onDone={() => setAdding(false)} />
       ) : (
-        <div className="button-row">
+        <CardActions>
           <Button onClick={() => setAdding(true)}>+ Add</Button>
-        </div>
+        </CardActions>
       )}
       <ErrorBox message={error} />
       {empty && !adding && <p className="muted">{emptyText}</p>}

@@ -8,6 +8,7 @@ import { isMac } from '../../lib/platform';
 import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, toggleRow } from '../../lib/selection';
 import { useFrame } from '../../shell/frame';
 import { Button, ErrorBox } from '../../ui';
+import { CardActions } from '../dashboard/CardActions';
 import { AddTagsDialog } from './AddTagsDialog';
 import { ConfirmAction } from './ConfirmAction';
 import { DELETE_MANY_TEXT, deleteDocuments, deleteQuestion, exportCopies } from './documentActions';
@@ -115,8 +116,10 @@ export function AllDocumentsCard() {
               {WORDS.clearFilter}
             </Button>
           )}
-          <Button onClick={frame.importFiles}>Import files</Button>
         </div>
+        <CardActions>
+          <Button onClick={frame.importFiles}>Import files</Button>
+        </CardActions>
         <ErrorBox message={error ?? actionError} />
         {result && (
           <p className="success-line" role="status">
