@@ -12,9 +12,9 @@ describe('report texts', () => {
   });
 
   it.each([
-    [{ condition: 'Tinnitus', severity: 6, durationHours: 1.5 }, true, 'Tinnitus · Severity 6/10 · 1.5 hr'],
+    [{ condition: 'Tinnitus', severity: 6, durationHours: 1.5 }, true, '\u2068Tinnitus\u2069 · Severity 6/10 · 1.5 hr'],
     [{ condition: null, severity: null, durationHours: null }, true, 'No condition specified'],
-    [{ condition: 'Tinnitus', severity: null, durationHours: 2 }, true, 'Tinnitus · 2 hr'],
+    [{ condition: 'Tinnitus', severity: null, durationHours: 2 }, true, '\u2068Tinnitus\u2069 · 2 hr'],
     [{ condition: 'Tinnitus', severity: 3, durationHours: null }, false, 'Severity 3/10'],
   ])('entry details of %j', (entry, withCondition, text) => {
     expect(entryDetails(entry, withCondition)).toBe(text);

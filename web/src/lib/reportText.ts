@@ -1,4 +1,5 @@
 // Words of the journal PDF and the appointment packet that depend on data.
+import { isolate } from './bidi';
 import type { SymptomEntry } from './records';
 
 /** The footer's generation date: year, short month, day ("2026 Jan 15"). */
@@ -21,7 +22,8 @@ export function entryDetails(
   withCondition: boolean,
 ): string {
   const parts: string[] = [];
-  if (withCondition) parts.push(entry.condition?.trim() || 'No condition specified');
+  const condition = entry.condition?.trim();
+  if (withCondition) parts.push(condition ? isolate(condition) : 'No condition specified');
   if (entry.severity !== null) parts.push(`Severity ${entry.severity}/10`);
   if (entry.durationHours !== null) parts.push(`${entry.durationHours} hr`);
   return parts.join(' · ');

@@ -101,7 +101,7 @@ function ConditionSection({ condition, data }: { condition: Condition; data: Cla
           <thead><tr><th>Appointment</th><th>Location</th><th className="print-date">When</th></tr></thead>
           <tbody>
             {appointments.map((a) => (
-              <tr key={a.id}><td>{a.title}{a.apptType ? ` (${a.apptType})` : ''}</td><td>{a.location ?? ''}</td><td className="print-date">{formatDateTime(a.scheduledAt)}</td></tr>
+              <tr key={a.id}><td><bdi>{a.title}</bdi>{a.apptType ? ` (${a.apptType})` : ''}</td><td>{a.location ?? ''}</td><td className="print-date">{formatDateTime(a.scheduledAt)}</td></tr>
             ))}
           </tbody>
         </table>
@@ -131,9 +131,9 @@ function Inventory({ documents }: { documents: readonly Document[] }) {
           <ul>
             {docs.map((d) => (
               <li key={d.id}>
-                {d.title}
+                <bdi>{d.title}</bdi>
                 {d.fileBlobPath === '' && ' (entry only, no file attached)'}
-                {d.tags.length > 0 && ` · tags: ${d.tags.join(', ')}`}
+                {d.tags.length > 0 && <> · tags: {d.tags.map((tag, i) => <span key={tag}>{i > 0 && ', '}<bdi>{tag}</bdi></span>)}</>}
               </li>
             ))}
           </ul>
