@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian and npm package the build, the app and the tests need.
 # Idempotent and quiet when everything is already present.
+# With --packaging it also installs what only `make package` and
+# `make package-test` need (so `make test` does not pull them in).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -18,6 +20,9 @@ debs=(
   poppler-utils zbar-tools
   fonts-noto-color-emoji
 )
+if [ "${1:-}" = "--packaging" ]; then
+  debs+=(dpkg-dev lintian appstream desktop-file-utils shared-mime-info librsvg2-bin debootstrap)
+fi
 
 missing=()
 for p in "${debs[@]}"; do

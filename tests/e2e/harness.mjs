@@ -261,8 +261,9 @@ export async function useBuiltInterface(context, server, dist = DIST) {
  * Options: `setup: false` for a fresh home without a vault (the setup
  * screen); `locked: true` to lock the vault after setup; `password`;
  * `display: true` to give the server an X display so it can print PDFs (see
- * testDisplay); `env` for the server; `open: false` for no page yet (to route
- * requests or install a clock first).
+ * testDisplay); `env` for the server; `args` for its command line (files to
+ * open with it); `open: false` for no page yet (to route requests or install
+ * a clock first).
  *
  * Returns { server, browser, context, page, dialogs, command(name, args),
  * openPage(), stop() }. `command` calls the back end directly and throws on
@@ -275,10 +276,11 @@ export async function startWithVault({
   locked = false,
   display = false,
   env = {},
+  args = [],
   open = true,
 } = {}) {
   const serverEnv = display ? { DISPLAY: await testDisplay(), ...env } : env;
-  const server = await startServer({ env: serverEnv });
+  const server = await startServer({ env: serverEnv, args });
   let browser;
   try {
     browser = await launchBrowser();

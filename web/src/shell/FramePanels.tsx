@@ -29,7 +29,7 @@ export function FramePanels({ panel, onClose }: { panel: PanelRequest | null; on
     case 'settings':
       return (
         <SidePanel title="Settings" onClose={onClose} testId="panel-settings">
-          <SettingsPanel section={panel.section} />
+          <SettingsPanel section={panel.section} openedBackup={panel.openedBackup} />
         </SidePanel>
       );
     default:

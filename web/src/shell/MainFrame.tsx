@@ -67,7 +67,10 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
   const [helpOpen, setHelpOpen] = useState(false);
   const [remindersDismissed, setRemindersDismissed] = useState(false);
   const [notice, notify] = useTransientMessage(NOTICE_MS);
-  const imports = useOpenFilesQueue(session);
+  const imports = useOpenFilesQueue(
+    session,
+    useCallback((path: string) => setPanel({ name: 'settings', section: 'backup', openedBackup: { path } }), []),
+  );
   const reminders = useReminders();
   const journalThisMonth = useJournalThisMonth();
   const welcome = useWelcome(dataDir, useDocumentCount());

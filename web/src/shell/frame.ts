@@ -8,7 +8,9 @@ export interface PanelRequest {
   /** Appointments only: open straight into a new appointment. */
   newAppointment?: boolean;
   /** Settings only: the section to bring into view. */
-  section?: 'phone';
+  section?: 'phone' | 'backup';
+  /** Settings only: a backup file the system opened the program with, offered for checking or restoring. */
+  openedBackup?: { path: string };
 }
 
 /** What the main frame offers every screen inside it. */

@@ -2,7 +2,8 @@
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { withNewPaths } from '../lib/importQueue';
-import { useOpenFilesQueue } from './openFiles';
+import { splitOpened } from '../lib/openedFiles';
+import { holdOpenedFiles, useOpenFilesQueue } from './openFiles';
 
 const host = vi.hoisted(() => ({
   waiting: [] as string[][],
@@ -38,7 +39,9 @@ describe('the open-files queue', () => {
     host.waiting = [['/before.pdf'], ['/sent.png', '/before.pdf']];
     host.takes = 0;
     const session = {};
-    const { result, rerender, unmount } = renderHook(({ s }) => useOpenFilesQueue(s), { initialProps: { s: session } });
+    const { result, rerender, unmount } = renderHook(({ s }) => useOpenFilesQueue(s, () => undefined), {
+      initialProps: { s: session },
+    });
     await waitFor(() => expect(result.current.queue.paths).toEqual(['/before.pdf']));
     rerender({ s: session });
     act(() => host.listeners.get('open://files')!());
@@ -54,5 +57,32 @@ describe('the open-files queue', () => {
     expect(result.current.queue.paths).toEqual([]);
     unmount();
     expect(host.listeners.size).toBe(0);
+  });
+
+  it.each([
+    ['/home/v/quillbrook-backup-2026-01-02.quillbrook', true],
+    ['/home/v/OLD.CORVANE', true],
+    ['/home/v/.quillbrook', false],
+    ['/home/v/notes.quillbrook.pdf', false],
+    ['/home/v/backup.quillbrook/scan.png', false],
+    ['/home/v/letter.pdf', false],
+  ])('%s is a backup: %s', (path, backup) => {
+    expect(splitOpened([path])).toEqual(backup ? { backups: [path], documents: [] } : { backups: [], documents: [path] });
+  });
+
+  it('offers a backup for checking or restoring instead of importing it, with files held from the locked screens', async () => {
+    holdOpenedFiles(['/held/older.corvane', '/held/dd214.pdf']);
+    host.waiting = [['/sent/rating.pdf', '/sent/newer.quillbrook'], ['/later/mri.png', '/later/again.quillbrook']];
+    const offered: string[] = [];
+    const session = {};
+    const { result } = renderHook(() => useOpenFilesQueue(session, (path) => offered.push(path)));
+    await waitFor(() => expect(result.current.queue.paths).toEqual(['/held/dd214.pdf', '/sent/rating.pdf']));
+    expect(offered).toEqual(['/sent/newer.quillbrook']);
+
+    act(() => host.listeners.get('open://files')!());
+    await waitFor(() => expect(offered).toEqual(['/sent/newer.quillbrook', '/later/again.quillbrook']));
+    act(() => host.listeners.get('drop://files')!({ paths: ['/dropped/copy.quillbrook', '/dropped/note.txt'] }));
+    expect(offered.at(-1)).toBe('/dropped/copy.quillbrook');
+    expect(result.current.queue.paths).toEqual(['/held/dd214.pdf', '/sent/rating.pdf', '/later/mri.png', '/dropped/note.txt']);
   });
 });

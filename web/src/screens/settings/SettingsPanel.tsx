@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useFrame } from '../../shell/frame';
+import { useFrame, type PanelRequest } from '../../shell/frame';
 import { TextSizeControl } from '../../shell/TextSizeControl';
 import { ThemeChoice } from '../../shell/ThemeChoice';
 import { AboutSection } from './AboutSection';
@@ -17,9 +17,16 @@ import './settings.css';
 /**
  * Content of the "Settings" panel: its sections in five groups, with a row at
  * the top that jumps between them. Each section is its own component; a new
- * one slots into its group below. `section` names one to bring into view.
+ * one slots into its group below. `section` names one to bring into view;
+ * `openedBackup` is a backup file the system opened the program with.
  */
-export function SettingsPanel({ section }: { section?: 'phone' | undefined }) {
+export function SettingsPanel({
+  section,
+  openedBackup,
+}: {
+  section?: PanelRequest['section'] | undefined;
+  openedBackup?: PanelRequest['openedBackup'] | undefined;
+}) {
   const frame = useFrame();
   const { reads, put, rereadLastBackup } = usePanelReads();
   const messages = usePanelMessageState();
@@ -52,6 +59,8 @@ export function SettingsPanel({ section }: { section?: 'phone' | undefined }) {
                     rereadLastBackup={rereadLastBackup}
                     setAutoBackupDir={(dir) => put('autoBackupDir', dir)}
                     onRestored={frame.restored}
+                    focused={section === 'backup'}
+                    openedBackup={openedBackup}
                   />
                   <section className="settings-section" aria-labelledby="settings-folder">
                     <h3 id="settings-folder">Data folder</h3>

@@ -1,13 +1,14 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { toCommandError } from '../../../lib/bridge';
 import { call, chosenPaths, hostCall } from '../../../lib/commands';
-import { BACKUP_FILTERS, backupWarning, checkDetails, daysSinceBackup, type BackupCheck } from '../../../lib/backup';
-import { formatDate, formatDateTime } from '../../../lib/dates';
+import { BACKUP_FILTERS, backupWarning, daysSinceBackup, type BackupCheck } from '../../../lib/backup';
+import { formatDateTime } from '../../../lib/dates';
 import { useAlive } from '../../../lib/hooks';
 import { Button, ErrorBox } from '../../../ui';
 import type { PanelReads } from '../panelState';
 import { usePanelMessages } from '../panelState';
 import { AutoBackupBox } from './AutoBackupBox';
+import { CheckResult } from './CheckResult';
 import { exportBackup } from './exportBackup';
 import { FamilySheetBox } from './FamilySheetBox';
 import { RestoreConfirm } from './RestoreConfirm';
@@ -20,16 +21,39 @@ export interface BackupSectionProps {
   setAutoBackupDir(dir: string | null): void;
   /** The backup replaced the vault: the application locks and shows the unlock screen. */
   onRestored(): void;
+  /** Bring the section into view (a backup file was opened). */
+  focused?: boolean | undefined;
+  /** A backup file the system opened the program with; a new object each time one is opened. */
+  openedBackup?: { path: string } | undefined;
 }
 
 /** "Backup & restore": export, restore, check, the family sheet and automatic backups. */
-export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupDir, onRestored }: BackupSectionProps) {
+export function BackupSection(props: BackupSectionProps) {
+  const { reads, dataDir, rereadLastBackup, setAutoBackupDir, onRestored, focused = false, openedBackup } = props;
   const messages = usePanelMessages();
   // One flag keeps export, check and restore from overlapping.
   const [busy, setBusy] = useState(false);
   const [restorePath, setRestorePath] = useState<string | null>(null);
   const [check, setCheck] = useState<BackupCheck | null>(null);
+  const [offered, setOffered] = useState<string | null>(null);
+  const heading = useRef<HTMLHeadingElement>(null);
   const alive = useAlive();
+
+  useEffect(() => {
+    if (openedBackup === undefined) return;
+    setOffered(openedBackup.path);
+    setCheck(null);
+  }, [openedBackup]);
+
+  useEffect(() => {
+    if (!focused) return;
+    // After the panel's own opening, which focuses its first control.
+    const timer = window.setTimeout(() => {
+      heading.current?.scrollIntoView({ block: 'start' });
+      heading.current?.focus();
+    }, 0);
+    return () => window.clearTimeout(timer);
+  }, [focused, openedBackup]);
 
   async function runExport() {
     setBusy(true);
@@ -57,11 +81,14 @@ export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupD
     }
   }
 
-  async function runCheck() {
+  async function runCheck(opened?: string) {
     setCheck(null);
     messages.showError(null);
     try {
-      const [path = null] = chosenPaths(await hostCall('dialog_open', { title: 'Check a backup file', filters: BACKUP_FILTERS }));
+      const [path = null] =
+        opened !== undefined
+          ? [opened]
+          : chosenPaths(await hostCall('dialog_open', { title: 'Check a backup file', filters: BACKUP_FILTERS }));
       if (path === null || !alive()) return;
       setBusy(true);
       const result = await call('verify_backup', { archivePath: path });
@@ -78,7 +105,29 @@ export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupD
 
   return (
     <section className="settings-section" aria-labelledby="settings-backup">
-      <h3 id="settings-backup">Backup &amp; restore</h3>
+      <h3 id="settings-backup" ref={heading} tabIndex={-1}>
+        Backup &amp; restore
+      </h3>
+      {offered !== null && (
+        <div className="notice-box opened-backup" data-testid="opened-backup">
+          <p>
+            <strong>You opened a backup file.</strong> Check that it is complete and readable, or restore your vault
+            from it.
+          </p>
+          <p className="path-box mono small">{offered}</p>
+          <div className="backup-actions">
+            <Button variant="primary" disabled={busy} onClick={() => void runCheck(offered)}>
+              Check this backup
+            </Button>
+            <Button disabled={busy} onClick={() => setRestorePath(offered)}>
+              Restore from this backup…
+            </Button>
+            <Button disabled={busy} onClick={() => setOffered(null)}>
+              Not now
+            </Button>
+          </div>
+        </div>
+      )}
       {warning !== null && (
         <div className="notice-box backup-warning" data-testid="backup-warning">
           <p>{warning}</p>
@@ -126,16 +175,5 @@ export function BackupSection({ reads, dataDir, rereadLastBackup, setAutoBackupD
         />
       )}
     </section>
-  );
-}
-
-function CheckResult({ check }: { check: BackupCheck }) {
-  return (
-    <div className={`check-result ${check.ok ? 'is-ok' : 'is-bad'}`} role="status" data-testid="backup-check">
-      <p>
-        <strong>{check.summary}</strong>
-      </p>
-      {check.ok && <p>{checkDetails(check, (day) => formatDate(day))}</p>}
-    </div>
   );
 }

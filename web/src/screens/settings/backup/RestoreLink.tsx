@@ -1,13 +1,25 @@
-import { useState } from 'react';
-import { toCommandError } from '../../../lib/bridge';
+import { useEffect, useRef, useState } from 'react';
+import { onEvent, toCommandError } from '../../../lib/bridge';
 import { call, chosenPaths, hostCall } from '../../../lib/commands';
-import { BACKUP_FILTERS } from '../../../lib/backup';
+import { BACKUP_FILTERS, type BackupCheck } from '../../../lib/backup';
 import { useAlive } from '../../../lib/hooks';
-import { Button, Dialog } from '../../../ui';
+import { holdOpenedFiles, takeOpenedFiles } from '../../../shell/openFiles';
+import { Button, Dialog, ErrorBox } from '../../../ui';
+import { CheckResult } from './CheckResult';
 import '../settings.css';
+
+/** A backup file the system opened the program with, while the vault is locked or not set up. */
+interface Opened {
+  name: 'opened';
+  path: string;
+  checking: boolean;
+  check: BackupCheck | null;
+  error: string | null;
+}
 
 type LinkState =
   | { name: 'idle' }
+  | Opened
   | { name: 'confirm'; path: string }
   | { name: 'busy' }
   | { name: 'done'; keptAt: string | null }
@@ -21,6 +33,44 @@ export function RestoreLink({ onRestored }: { onRestored: () => void }) {
   const [state, setState] = useState<LinkState>({ name: 'idle' });
   const alive = useAlive();
   const idle = () => setState({ name: 'idle' });
+  const shown = useRef(state);
+  useEffect(() => {
+    shown.current = state;
+  });
+
+  // A backup opened from the file manager is offered here; documents opened
+  // with it wait for the frame, which imports them once the vault is open.
+  // A restore under way is not interrupted: the backup waits for the next look.
+  useEffect(() => {
+    let current = true;
+    const offer = async () => {
+      const { backups, documents } = await takeOpenedFiles();
+      const latest = backups.at(-1);
+      const free = current && (shown.current.name === 'idle' || shown.current.name === 'opened');
+      holdOpenedFiles(free ? documents : [...backups, ...documents]);
+      if (free && latest !== undefined) {
+        setState({ name: 'opened', path: latest, checking: false, check: null, error: null });
+      }
+    };
+    void offer();
+    const stop = onEvent('open://files', () => void offer());
+    return () => {
+      current = false;
+      stop();
+    };
+  }, []);
+
+  async function check(opened: Opened) {
+    const path = opened.path;
+    setState({ ...opened, checking: true, check: null, error: null });
+    try {
+      const result = await call('verify_backup', { archivePath: path });
+      if (alive()) setState((now) => (now.name === 'opened' && now.path === path ? { ...now, checking: false, check: result } : now));
+    } catch (reason) {
+      const message = toCommandError(reason).message;
+      if (alive()) setState((now) => (now.name === 'opened' && now.path === path ? { ...now, checking: false, error: message } : now));
+    }
+  }
 
   async function choose() {
     try {
@@ -53,6 +103,31 @@ export function RestoreLink({ onRestored }: { onRestored: () => void }) {
           Restore from a backup file…
         </Button>
       </div>
+      {state.name === 'opened' && (
+        <Dialog
+          title="Backup file opened"
+          onClose={state.checking ? undefined : idle}
+          testId="restore-link-opened"
+          actions={
+            <>
+              <Button onClick={idle} disabled={state.checking}>
+                Not now
+              </Button>
+              <Button disabled={state.checking} onClick={() => void check(state)}>
+                {state.checking ? 'Checking…' : 'Check this backup'}
+              </Button>
+              <Button variant="primary" disabled={state.checking} onClick={() => setState({ name: 'confirm', path: state.path })}>
+                Restore from this backup…
+              </Button>
+            </>
+          }
+        >
+          <p>Check that this backup is complete and readable, or restore your vault from it.</p>
+          <p className="path-box mono small">{state.path}</p>
+          {state.check !== null && <CheckResult check={state.check} />}
+          <ErrorBox message={state.error} />
+        </Dialog>
+      )}
       {state.name === 'confirm' && (
         <Dialog
           title="Restore this backup?"

@@ -1,0 +1,14 @@
+import { checkDetails, type BackupCheck } from '../../../lib/backup';
+import { formatDate } from '../../../lib/dates';
+
+/** What a check of a backup file found: green when it is sound, red with only the summary otherwise. */
+export function CheckResult({ check }: { check: BackupCheck }) {
+  return (
+    <div className={`check-result ${check.ok ? 'is-ok' : 'is-bad'}`} role="status" data-testid="backup-check">
+      <p>
+        <strong>{check.summary}</strong>
+      </p>
+      {check.ok && <p>{checkDetails(check, (day) => formatDate(day))}</p>}
+    </div>
+  );
+}
