@@ -87,7 +87,7 @@ describe('layout at a glance', () => {
     await page.addInitScript((percent) => localStorage.setItem('corvane.zoom', String(percent)), zoom);
     await page.goto(vault.server.url);
     await page.getByTestId('document-row').first().waitFor();
-    await page.getByTestId('make-searchable').waitFor();
+    await page.getByTestId('make-searchable').waitFor({ state: 'attached' });
     return page;
   }
 
@@ -121,7 +121,21 @@ describe('layout at a glance', () => {
     assert.ok(heights.every((height) => height < 1.5 * button), `one line each: ${heights}`);
     const firstCard = await page.locator('.dash-card').first().evaluate((element) => element.getBoundingClientRect().top);
     assert.ok(firstCard < 400, `the first card starts at y = ${firstCard}`);
+    assert.equal(await page.getByRole('button', { name: 'All notices' }).isVisible(), false, 'nothing folded when wide');
     await page.close();
+
+    // At 200 % each notice wraps over lines: the first shows, the others behind "All notices".
+    const large = await frameAt({ width: 1280, zoom: 200 });
+    const shown = () => large.getByTestId('notices').locator(':scope > *').evaluateAll((items) => items.filter((item) => item.checkVisibility()).length);
+    assert.equal(await shown(), 1);
+    await large.getByRole('button', { name: 'All notices' }).click();
+    assert.equal(await shown(), 4);
+    await large.screenshot({ path: await artifact('layout-notices-200-open') });
+    await large.getByRole('button', { name: 'Fewer notices' }).click();
+    assert.equal(await shown(), 1);
+    await large.evaluate(() => window.scrollTo(0, 0));
+    await large.screenshot({ path: await artifact('layout-notices-200') });
+    await large.close();
   });
 
   test("every card's actions sit at the right end of its title row, in the interface's own typeface", async () => {

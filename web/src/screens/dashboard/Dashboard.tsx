@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { useId, useState, type ReactNode } from 'react';
 import { moveCard, setSize, setVisible } from '../../lib/dashboardLayout';
 import { Button } from '../../ui';
 import { BackupReminder } from './BackupReminder';
@@ -20,18 +20,30 @@ import './dashboard.css';
 export function Dashboard({ leading }: { leading?: ReactNode }) {
   const [layout, update, reset] = useLayout();
   const [editing, setEditing] = useState(false);
+  // Only a narrow dashboard folds the notices after the first (dashboard.css).
+  const [allNotices, setAllNotices] = useState(false);
+  const noticesId = useId();
   const facts = useVaultFacts();
 
   return (
     <div className="dashboard" data-testid="dashboard">
       <div className="dashboard-top">
-        <div className="notices" data-testid="notices">
+        <div id={noticesId} className={`notices${allNotices ? ' open' : ''}`} data-testid="notices">
           {leading}
           {facts !== null && <GettingStarted facts={facts} />}
           {facts !== null && <BackupReminder documents={facts.documents} lastBackupAt={facts.lastBackupAt} />}
           <MakeSearchable />
         </div>
         <div className="dashboard-toolbar">
+          <Button
+            variant="quiet"
+            className="notices-more"
+            aria-expanded={allNotices}
+            aria-controls={noticesId}
+            onClick={() => setAllNotices((value) => !value)}
+          >
+            {allNotices ? 'Fewer notices' : 'All notices'}
+          </Button>
           <Button variant={editing ? 'primary' : 'secondary'} aria-expanded={editing} onClick={() => setEditing((value) => !value)}>
             {editing ? 'Done' : 'Edit page'}
           </Button>
