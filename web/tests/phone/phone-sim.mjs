@@ -119,10 +119,10 @@ class FrameSocket {
   }
   // False when the socket's buffer is full: wait for drain() before more.
   write(body) {
-    const header = Buffer.alloc(4);
-    header.writeUInt32LE(body.length, 0);
-    this.socket.write(header);
-    return this.socket.write(Buffer.from(body));
+    const frame = Buffer.allocUnsafe(4 + body.length);
+    frame.writeUInt32LE(body.length, 0);
+    frame.set(body, 4);
+    return this.socket.write(frame);
   }
   drain() {
     return new Promise((resolve) => this.socket.once('drain', resolve));
@@ -300,18 +300,23 @@ function sendFile(ch, data, rel) {
   pieces.forEach((p, i) => ch.send({ BlobChunk: { rel, data_b64: p, last: i === pieces.length - 1 } }));
 }
 
-// A generated file: random bytes made one chunk at a time, sent as they are
-// made, waiting whenever the desktop has not yet taken the previous ones.
+// Random bytes that generated files are cut from, made once so that making
+// test data does not weigh on the timing of the exchange.
+const POOL = crypto.randomBytes(4 << 20);
+
+// A generated file: chunks of random bytes sent as they are cut, waiting
+// whenever the desktop has not yet taken the previous ones.
 async function sendGeneratedFile(ch, frames, rel, bytes) {
   const chunkBytes = (CHUNK_CHARS / 4) * 3;
-  const buf = Buffer.alloc(chunkBytes);
   let left = bytes;
+  let at = rel.length * 997;
   do {
     const n = Math.min(chunkBytes, left);
-    crypto.randomFillSync(buf, 0, n);
+    at = (at + 7919) % (POOL.length - chunkBytes);
+    const buf = POOL.subarray(at, at + n);
     left -= n;
     const last = left === 0;
-    const ok = ch.send(null, () => ({ BlobChunk: { rel, data_b64: buf.toString('base64', 0, n), last } }));
+    const ok = ch.send(null, () => ({ BlobChunk: { rel, data_b64: buf.toString('base64'), last } }));
     if (!ok) await frames.drain();
   } while (left > 0);
 }
