@@ -25,6 +25,8 @@ std::vector<CommandSpec> build_table() {
       {"lock", {}, UI, G0},
       {"get_settings", {}, UI, Y},
       {"set_auto_lock_minutes", {{"minutes", U}}, UI, Y},
+      {"save_drafts", {{"json", S}}, UI, Y},
+      {"take_drafts", {}, UI, Y},
       {"get_service_periods", {}, UI, Y},
       {"set_service_periods", {{"json", S}}, UI, Y},
       {"remember_status", {}, UI, G0},

@@ -23,4 +23,15 @@ Status insert_meta_if_absent(Db& db, std::string_view key, std::string_view valu
   return stmt.run();
 }
 
+Result<std::optional<std::string>> take_meta(Db& db, std::string_view key) {
+  QB_ASSIGN(Stmt stmt, db.prepare("DELETE FROM app_meta WHERE key = ?1 RETURNING value"));
+  stmt.bind(1, key);
+  QB_ASSIGN(bool has_row, stmt.step());
+  if (!has_row) return std::optional<std::string>();
+  std::optional<std::string> value(stmt.text(0));
+  QB_ASSIGN(bool more, stmt.step());
+  (void)more;
+  return value;
+}
+
 }  // namespace qb

@@ -25,4 +25,8 @@ Status set_meta(Db& db, std::string_view key, std::string_view value);
 // Meant for bootstrap, which must not reset a user's settings when re-run.
 Status insert_meta_if_absent(Db& db, std::string_view key, std::string_view value);
 
+// The value under `key`, removed in the same transaction, or nullopt when
+// there was none: a value that must be handed out once.
+Result<std::optional<std::string>> take_meta(Db& db, std::string_view key);
+
 }  // namespace qb

@@ -256,5 +256,30 @@ TEST_F(LateUnlock, ARestoreThatOvertakesItKeepsTheRestoredVaultAndItsFiles) {
 }
 
 
+// Unsaved form text kept across a lock: refused while locked, never in the
+// clear on disk, handed back exactly once after unlock.
+TEST_F(Lifecycle, UnsavedDraftsKeptEncryptedAcrossLockAndTakenOnce) {
+  const std::string draft = R"([{"key":"journal:new","values":{"description":"knee gave out on the stairs zq7"}}])";
+  EXPECT_EQ(app.err("save_drafts", {{"json", draft}}).kind, ErrorKind::Locked);
+  app.ok("setup", {{"password", kPassword}});
+  EXPECT_EQ(app.ok("take_drafts"), Json(nullptr));
+  EXPECT_EQ(app.err("save_drafts", {{"json", "{not json"}}).kind, ErrorKind::Validation);
+  app.ok("save_drafts", {{"json", draft}});
+  app.ok("lock");
+
+  EXPECT_EQ(app.err("take_drafts").kind, ErrorKind::Locked);
+  for (const auto& entry : fs::recursive_directory_iterator(app.data_dir())) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.find("zq7"), std::string::npos) << entry.path();
+  }
+
+  app.ok("unlock", {{"password", kPassword}});
+  EXPECT_EQ(app.ok("take_drafts"), Json(draft));
+  EXPECT_EQ(app.ok("take_drafts"), Json(nullptr));
+}
+
+
 }  // namespace
 }  // namespace qb

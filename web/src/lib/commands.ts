@@ -70,6 +70,10 @@ export interface Commands {
   lock: { args: NoArgs; result: null };
   get_settings: { args: NoArgs; result: Settings };
   set_auto_lock_minutes: { args: { minutes: number }; result: null };
+  /** Unsaved form text (JSON), kept encrypted in the vault across a lock. */
+  save_drafts: { args: { json: string }; result: null };
+  /** The kept text, removed as it is read; null when none. */
+  take_drafts: { args: NoArgs; result: string | null };
   /** The stored JSON text, or null when none was stored. */
   get_service_periods: { args: NoArgs; result: string | null };
   set_service_periods: { args: { json: string }; result: null };
