@@ -43,3 +43,13 @@ export function hasMore(queue: ImportQueue): boolean {
 export function importHeading(queue: ImportQueue): string {
   return queue.paths.length > 1 ? `Import file ${queue.index + 1} of ${queue.paths.length}` : 'Import document';
 }
+
+/** Files not imported yet, the one shown included. */
+export function filesLeft(queue: ImportQueue): number {
+  return Math.max(0, queue.paths.length - queue.index);
+}
+
+/** "2 files have not been imported." */
+export function stopImportQuestion(left: number): string {
+  return left === 1 ? '1 file has not been imported.' : `${left} files have not been imported.`;
+}

@@ -2,14 +2,19 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { call } from '../lib/commands';
 import { useAlive } from '../lib/hooks';
 import { isMac } from '../lib/platform';
+import type { KeptDraft } from '../lib/unsaved';
+import { toCommandError } from '../lib/bridge';
 import { lockVault } from '../lib/vault';
 import { SetupScreen } from '../screens/setup/SetupScreen';
 import { UnlockScreen } from '../screens/unlock/UnlockScreen';
 import { MainFrame } from './MainFrame';
+import type { DraftsLost } from './UnsavedProvider';
 import { enterAfterUnlock, readPhase, startupOnce, type Phase } from './phase';
 
 export function App() {
   const [phase, setPhase] = useState<Phase>({ name: 'loading' });
+  // Only the fact and the form names, never the text: said after the next unlock.
+  const [draftsLost, setDraftsLost] = useState<DraftsLost | null>(null);
   const alive = useAlive();
   // Every change of phase gets a number; an answer meant for an older one is dropped.
   const ticket = useRef(0);
@@ -37,12 +42,26 @@ export function App() {
   }, [follow]);
 
   // The screen locks first, so a slow or failing back end never leaves the vault showing.
-  const lock = useCallback(() => {
-    ticket.current += 1;
-    setPhase({ name: 'locked', dataDir });
-    if (isMac()) void call('set_dock_badge', {}).catch(() => undefined);
-    lockVault().catch(() => follow(readPhase()));
-  }, [dataDir, follow]);
+  // Unsaved text goes into the vault before the lock command; the lock happens even if it cannot.
+  const lockKeeping = useCallback(
+    (drafts: readonly KeptDraft[]) => {
+      ticket.current += 1;
+      setPhase({ name: 'locked', dataDir });
+      setDraftsLost(null);
+      if (isMac()) void call('set_dock_badge', {}).catch(() => undefined);
+      const kept =
+        drafts.length === 0
+          ? Promise.resolve()
+          : call('save_drafts', { json: JSON.stringify(drafts) }).then(
+              () => undefined,
+              (reason: unknown) =>
+                setDraftsLost({ labels: drafts.map((d) => d.label), reason: toCommandError(reason).message }),
+            );
+      void kept.then(() => lockVault()).catch(() => follow(readPhase()));
+    },
+    [dataDir, follow],
+  );
+  const lock = useCallback(() => lockKeeping([]), [lockKeeping]);
 
   switch (phase.name) {
     case 'loading':
@@ -74,7 +93,8 @@ export function App() {
           dataDir={phase.dataDir}
           settings={phase.settings}
           session={phase}
-          onLock={lock}
+          onLock={lockKeeping}
+          draftsLost={draftsLost}
           onErased={erased}
           onRestored={lock}
         />

@@ -10,25 +10,25 @@ export function FramePanels({ panel, onClose }: { panel: PanelRequest | null; on
   switch (panel?.name) {
     case 'conditions':
       return (
-        <SidePanel title="Benefits & conditions" wide onClose={onClose} testId="panel-conditions">
+        <SidePanel title="Benefits & conditions" wide onClose={onClose} layer="panel" testId="panel-conditions">
           <ConditionsPanel />
         </SidePanel>
       );
     case 'journal':
       return (
-        <SidePanel title="Symptom Journal" wide onClose={onClose} testId="panel-journal">
+        <SidePanel title="Symptom Journal" wide onClose={onClose} layer="panel" testId="panel-journal">
           <JournalPanel />
         </SidePanel>
       );
     case 'appointments':
       return (
-        <SidePanel title="Appointments" wide onClose={onClose} testId="panel-appointments">
+        <SidePanel title="Appointments" wide onClose={onClose} layer="panel" testId="panel-appointments">
           <AppointmentsPanel startNew={panel.newAppointment === true} />
         </SidePanel>
       );
     case 'settings':
       return (
-        <SidePanel title="Settings" onClose={onClose} testId="panel-settings">
+        <SidePanel title="Settings" onClose={onClose} layer="panel" testId="panel-settings">
           <SettingsPanel section={panel.section} openedBackup={panel.openedBackup} />
         </SidePanel>
       );

@@ -1,4 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
+import { UnsavedRegistry, type DraftPlace, type KeptDraft } from '../lib/unsaved';
+import { useLeave } from '../lib/useUnsaved';
 import { toCommandError } from '../lib/bridge';
 import { chosenPaths, hostCall } from '../lib/commands';
 import { createDataClient, DataProvider, useRecordsChanged } from '../lib/data';
@@ -10,7 +12,7 @@ import { Dashboard } from '../screens/dashboard/Dashboard';
 import { DocumentDrawer } from '../screens/documents/DocumentDrawer';
 import { ImportDialog } from '../screens/documents/import/ImportDialog';
 import { ExportDialog } from '../screens/export/ExportDialog';
-import { NoticeStrip } from '../ui';
+import { Button, NoticeStrip, Toast } from '../ui';
 import { DropOverlay } from './DropOverlay';
 import { FrameContext, type Frame, type PanelRequest } from './frame';
 import { FrameHeader } from './FrameHeader';
@@ -19,6 +21,7 @@ import { useDocumentCount, useJournalThisMonth, useReminders } from './frameRead
 import { HelpDialog } from './HelpDialog';
 import { useIdleLock } from './idle';
 import { useOpenFilesQueue } from './openFiles';
+import { UndoNotice, useUndoOffer } from './UndoNotice';
 import { CommandPalette } from './palette/CommandPalette';
 import type { PaletteAction } from './palette/actions';
 import { usePaletteShortcut } from './palette/usePaletteShortcut';
@@ -26,6 +29,7 @@ import { ReminderStrip } from './ReminderStrip';
 import { useMenuEvents } from './useMenuEvents';
 import { useWelcome } from './useWelcome';
 import { WelcomeGuide } from './WelcomeGuide';
+import { LockAnywayDialog, UnsavedProvider, type DraftsLost } from './UnsavedProvider';
 
 /** How long a notice stays in the yellow strip. */
 const NOTICE_MS = 3500;
@@ -35,7 +39,10 @@ export interface MainFrameProps {
   settings: Settings;
   /** A new object with every unlock (the phase itself): work that must happen once per unlock is keyed on it. */
   session: object;
-  onLock: () => void;
+  /** Locks; the drafts given are kept encrypted in the vault first. */
+  onLock: (drafts: readonly KeptDraft[]) => void;
+  /** The last auto-lock could not keep what was typed. */
+  draftsLost: DraftsLost | null;
   onErased: () => void;
   onRestored: () => void;
 }
@@ -47,30 +54,44 @@ export interface MainFrameProps {
  */
 export function MainFrame(props: MainFrameProps) {
   const [client] = useState(createDataClient);
+  const [registry] = useState(() => new UnsavedRegistry());
   const [refresh, setRefresh] = useState(0);
+  const [reopen, setReopen] = useState<DraftPlace[]>([]);
   const counted = useCallback(() => setRefresh((value) => value + 1), []);
+  const openPlace = useCallback((place: DraftPlace) => setReopen((list) => [...list, place]), []);
   useEffect(() => () => client.clear(), [client]);
   return (
     <DataProvider client={client} onChanged={counted}>
-      <FrameBody {...props} refresh={refresh} />
+      <UnsavedProvider registry={registry} openPlace={openPlace} draftsLost={props.draftsLost}>
+        <FrameBody {...props} refresh={refresh} registry={registry} reopen={reopen} onReopened={() => setReopen([])} />
+      </UnsavedProvider>
     </DataProvider>
   );
 }
 
-function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, refresh }: MainFrameProps & { refresh: number }) {
+interface FrameBodyProps extends MainFrameProps {
+  refresh: number;
+  registry: UnsavedRegistry;
+  /** Places of drafts to continue after unlock: panels and drawers to open. */
+  reopen: DraftPlace[];
+  onReopened: () => void;
+}
+
+/** The open layer of a kind, for asking about the forms inside it before it goes. */
+const layer = (name: string) => document.querySelector(`[data-layer="${name}"]`);
+
+function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, refresh, registry, reopen, onReopened }: FrameBodyProps) {
   const changed = useRecordsChanged();
   const [autoLockMinutes, setAutoLockMinutes] = useState(settings.autoLockMinutes);
-  const [panel, setPanel] = useState<PanelRequest | null>(null);
+  const [panel, setPanelNow] = useState<PanelRequest | null>(null);
+  const [askLock, setAskLock] = useState<string[] | null>(null);
   const [paletteOpen, setPaletteOpen] = useState(false);
-  const [drawer, setDrawer] = useState<number | null>(null);
+  const [drawer, setDrawerNow] = useState<number | null>(null);
   const [exportKind, setExportKind] = useState<'export' | 'handoff' | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
   const [remindersDismissed, setRemindersDismissed] = useState(false);
   const [notice, notify] = useTransientMessage(NOTICE_MS);
-  const imports = useOpenFilesQueue(
-    session,
-    useCallback((path: string) => setPanel({ name: 'settings', section: 'backup', openedBackup: { path } }), []),
-  );
+  const [undoOffer, offerUndo, endUndo] = useUndoOffer();
   const reminders = useReminders();
   const journalThisMonth = useJournalThisMonth();
   const welcome = useWelcome(dataDir, useDocumentCount());
@@ -83,8 +104,41 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
     window.scrollTo(0, 0);
   }, []);
 
-  useIdleLock(autoLockMinutes, onLock);
-  useMenuEvents(onLock, () => setPanel({ name: 'settings' }));
+  const leave = useLeave();
+  // Replacing or closing a panel or the drawer asks first about the changes inside it.
+  const setPanel = useCallback(
+    (request: PanelRequest | null) => leave(layer('panel'), () => setPanelNow(request)),
+    [leave],
+  );
+  const setDrawer = useCallback(
+    (id: number | null) => {
+      if (id !== drawer) leave(layer('drawer'), () => setDrawerNow(id));
+    },
+    [leave, drawer],
+  );
+
+  // By hand: asked first when forms hold changes; what they hold is kept for after unlock.
+  const lockByHand = useCallback(() => {
+    const labels = registry.within(null).map((form) => form.label);
+    if (labels.length === 0) onLock([]);
+    else setAskLock(labels);
+  }, [registry, onLock]);
+  // The auto-lock never waits for an answer: it keeps what is typed and locks.
+  const idle = useIdleLock(autoLockMinutes, () => onLock(registry.drafts()));
+  useMenuEvents(lockByHand, () => setPanel({ name: 'settings' }));
+  const imports = useOpenFilesQueue(
+    session,
+    useCallback((path: string) => setPanel({ name: 'settings', section: 'backup', openedBackup: { path } }), [setPanel]),
+  );
+
+  useEffect(() => {
+    if (reopen.length === 0) return;
+    for (const place of reopen) {
+      if (place.panel !== undefined) setPanelNow({ name: place.panel });
+      if (place.document !== undefined) setDrawerNow(place.document);
+    }
+    onReopened();
+  }, [reopen, onReopened]);
   usePaletteShortcut(
     mac,
     useCallback(() => setPaletteOpen((open) => !open), []),
@@ -109,6 +163,7 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
       refresh,
       changed,
       notify: (message) => notify(message),
+      offerUndo,
       openPanel: (request) => setPanel(request),
       closePanel: () => setPanel(null),
       openDocument: (id) => setDrawer(id),
@@ -121,13 +176,13 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
         reopenWelcome();
       },
       autoLockChanged: (minutes) => setAutoLockMinutes(minutes),
-      lock: onLock,
+      lock: lockByHand,
       erased: onErased,
       restored: onRestored,
     }),
     // prettier-ignore
-    [dataDir, settings, autoLockMinutes, refresh, changed, notify, runImportPicker, queueImports,
-      reopenWelcome, onLock, onErased, onRestored],
+    [dataDir, settings, autoLockMinutes, refresh, changed, notify, offerUndo, runImportPicker, queueImports,
+      reopenWelcome, lockByHand, onErased, onRestored, setPanel, setDrawer],
   );
 
   function runAction(action: PaletteAction) {
@@ -145,7 +200,7 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
       case 'phone':
         return setPanel({ name: 'settings', section: 'phone' });
       case 'lock':
-        return onLock();
+        return lockByHand();
     }
   }
 
@@ -160,7 +215,7 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
           onImport={() => void runImportPicker()}
           onExport={() => setExportKind('export')}
           onPanel={(name) => setPanel({ name })}
-          onLock={onLock}
+          onLock={lockByHand}
         />
         {notice !== null && (
           <div className="frame-notice">
@@ -183,12 +238,45 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
           />
         </main>
 
-        <FramePanels panel={panel} onClose={() => setPanel(null)} />
-        {drawer !== null && <DocumentDrawer id={drawer} onClose={() => setDrawer(null)} />}
+        <FramePanels panel={panel} onClose={() => setPanelNow(null)} />
+        {drawer !== null && <DocumentDrawer key={drawer} id={drawer} onClose={() => setDrawerNow(null)} />}
         {exportKind !== null && <ExportDialog kind={exportKind} onClose={() => setExportKind(null)} />}
         {helpOpen && <HelpDialog onClose={() => setHelpOpen(false)} />}
         <ImportDialog queue={imports.queue} onImported={(document) => void queueTextExtraction(document.id)} onNext={imports.next} onClose={imports.clear} />
         <DropOverlay />
+        {undoOffer !== null && (
+          <UndoNotice
+            offer={undoOffer}
+            onDone={endUndo}
+            onFailed={(message) => {
+              endUndo();
+              notify(message);
+            }}
+          />
+        )}
+        {idle.warning && (
+          <Toast
+            tone="warning"
+            testId="lock-warning"
+            actions={
+              <Button variant="primary" onClick={idle.keepWorking}>
+                Keep working
+              </Button>
+            }
+          >
+            Quillbrook will lock soon to keep your vault safe. Anything you are writing is kept for when you unlock.
+          </Toast>
+        )}
+        {askLock !== null && (
+          <LockAnywayDialog
+            labels={askLock}
+            onKeep={() => setAskLock(null)}
+            onLock={() => {
+              setAskLock(null);
+              onLock(registry.drafts());
+            }}
+          />
+        )}
         {paletteOpen && (
           <CommandPalette
             onClose={() => setPaletteOpen(false)}

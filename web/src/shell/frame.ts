@@ -24,6 +24,11 @@ export interface Frame {
   changed(): void;
   /** A short message in the yellow strip under the header, for 3.5 seconds. */
   notify(message: string): void;
+  /**
+   * Says that something was removed, with "Undo" for about ten seconds; `undo`
+   * puts it back (its failure is shown in the notice strip).
+   */
+  offerUndo(message: string, undo: () => Promise<unknown>): void;
   openPanel(request: PanelRequest): void;
   closePanel(): void;
   /** Opens the document drawer for one document. */

@@ -1,24 +1,48 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 
 /** Anything the user does in the window counts as presence. */
 const ACTIVITY_EVENTS = ['mousemove', 'mousedown', 'keydown', 'wheel', 'touchstart'] as const;
 
 /**
- * Calls `onIdle` after `minutes` without activity in the window. Hiding the
- * window restarts the wait rather than counting as absence. 0 turns it off.
+ * How long before the lock the warning shows: a minute, or half the wait
+ * when the wait itself is that short (a one-minute lock warns after 30 s).
  */
-export function useIdleLock(minutes: number, onIdle: () => void): void {
+export function warningLeadMs(waitMs: number): number {
+  return Math.min(60_000, waitMs / 2);
+}
+
+/**
+ * Calls `onIdle` after `minutes` without activity in the window, and says
+ * (`warning` true) shortly before it does; `keepWorking` restarts the wait,
+ * as any activity does. Hiding the window restarts the wait rather than
+ * counting as absence. 0 turns it off.
+ */
+export function useIdleLock(minutes: number, onIdle: () => void): { warning: boolean; keepWorking: () => void } {
   const callback = useRef(onIdle);
   callback.current = onIdle;
+  const [warning, setWarning] = useState(false);
+  const restartRef = useRef<() => void>(() => undefined);
 
   useEffect(() => {
     if (!(minutes > 0)) return;
     const wait = minutes * 60_000;
-    let timer = window.setTimeout(() => callback.current(), wait);
-    const restart = () => {
-      window.clearTimeout(timer);
-      timer = window.setTimeout(() => callback.current(), wait);
+    let lockTimer = 0;
+    let warnTimer = 0;
+    const start = () => {
+      lockTimer = window.setTimeout(() => {
+        setWarning(false);
+        callback.current();
+      }, wait);
+      warnTimer = window.setTimeout(() => setWarning(true), wait - warningLeadMs(wait));
     };
+    const restart = () => {
+      window.clearTimeout(lockTimer);
+      window.clearTimeout(warnTimer);
+      setWarning(false);
+      start();
+    };
+    restartRef.current = restart;
+    start();
     const onVisibility = () => {
       if (document.hidden) restart();
     };
@@ -28,10 +52,15 @@ export function useIdleLock(minutes: number, onIdle: () => void): void {
     window.addEventListener('focus', restart, options);
     document.addEventListener('visibilitychange', onVisibility);
     return () => {
-      window.clearTimeout(timer);
+      window.clearTimeout(lockTimer);
+      window.clearTimeout(warnTimer);
+      setWarning(false);
+      restartRef.current = () => undefined;
       for (const name of ACTIVITY_EVENTS) window.removeEventListener(name, restart, options);
       window.removeEventListener('focus', restart, options);
       document.removeEventListener('visibilitychange', onVisibility);
     };
   }, [minutes]);
+
+  return { warning, keepWorking: () => restartRef.current() };
 }

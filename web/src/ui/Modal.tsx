@@ -6,6 +6,14 @@ export interface ModalProps {
   describedBy?: string;
   /** Escape and a click on the dimmed page call this; absent means the surface cannot be dismissed. */
   onDismiss?: (() => void) | undefined;
+  /** Escape calls this instead of onDismiss when given. */
+  onEscape?: (() => void) | undefined;
+  /** False: a click on the dimmed page does nothing (a dialog holding work). */
+  backdropDismiss?: boolean;
+  /** The <dialog> element, for asking about the forms inside it. */
+  dialogRef?: RefObject<HTMLDialogElement | null>;
+  /** Names the layer ("panel", "drawer") for the frame. */
+  layer?: string | undefined;
   /** The element to focus on opening; the first focusable one otherwise. */
   initialFocus?: RefObject<HTMLElement | null> | undefined;
   children: ReactNode;
@@ -17,10 +25,25 @@ export interface ModalProps {
  * Tab stays inside, and the surface sits in the top layer above everything,
  * including a panel that opened it. Focus returns to where it was on close.
  */
-export function Modal({ className, labelledBy, describedBy, onDismiss, initialFocus, children, testId }: ModalProps) {
-  const ref = useRef<HTMLDialogElement>(null);
+export function Modal({
+  className,
+  labelledBy,
+  describedBy,
+  onDismiss,
+  onEscape,
+  backdropDismiss = true,
+  dialogRef,
+  layer,
+  initialFocus,
+  children,
+  testId,
+}: ModalProps) {
+  const ownRef = useRef<HTMLDialogElement>(null);
+  const ref = dialogRef ?? ownRef;
   const dismiss = useRef(onDismiss);
   dismiss.current = onDismiss;
+  const escape = useRef(onEscape ?? onDismiss);
+  escape.current = onEscape ?? onDismiss;
 
   useEffect(() => {
     const dialog = ref.current;
@@ -37,7 +60,7 @@ export function Modal({ className, labelledBy, describedBy, onDismiss, initialFo
 
   function onClick(event: MouseEvent<HTMLDialogElement>) {
     const dialog = ref.current;
-    if (dialog === null || event.target !== dialog || dismiss.current === undefined) return;
+    if (dialog === null || event.target !== dialog || dismiss.current === undefined || !backdropDismiss) return;
     // A click on the dialog element itself outside its box is a click on the dimmed page.
     const box = dialog.getBoundingClientRect();
     const inside =
@@ -52,6 +75,7 @@ export function Modal({ className, labelledBy, describedBy, onDismiss, initialFo
       aria-labelledby={labelledBy}
       aria-describedby={describedBy}
       data-testid={testId}
+      data-layer={layer}
       onClick={onClick}
       onCancel={(event) => {
         // React passes a nested dialog's cancel on to the dialogs around it;
@@ -59,7 +83,7 @@ export function Modal({ className, labelledBy, describedBy, onDismiss, initialFo
         if (event.target !== event.currentTarget) return;
         // The dialog closes when its owner stops rendering it, never by itself.
         event.preventDefault();
-        dismiss.current?.();
+        escape.current?.();
       }}
     >
       {children}

@@ -15,3 +15,4 @@ export { VirtualSlots } from './VirtualSlots';
 export { SeverityTrendChart } from './charts/SeverityTrendChart';
 export { Loaded, type LoadedProps } from './Loaded';
 export { Isolated } from './Isolated';
+export { Toast } from './Toast';

@@ -5,7 +5,8 @@ import { useTransientMessage } from '../../lib/hooks';
 import type { Appointment } from '../../lib/records';
 import { Button, ConfirmDialog, ErrorBox } from '../../ui';
 import { AppointmentCard } from './AppointmentCard';
-import { AppointmentForm } from './AppointmentForm';
+import { APPOINTMENT_DRAFT_KEY, AppointmentForm, type KeptAppointment } from './AppointmentForm';
+import { useUnsavedApi } from '../../lib/useUnsaved';
 import { exportIcs, printPacket } from './appointmentFiles';
 import './AppointmentsPanel.css';
 
@@ -13,7 +14,13 @@ type Editing = { appointment: Appointment | null; focusAfterNotes: boolean };
 
 /** Content of the "Appointments" panel; `startNew` opens it on a new appointment. */
 export function AppointmentsPanel({ startNew }: { startNew: boolean }) {
-  const [editing, setEditing] = useState<Editing | null>(startNew ? { appointment: null, focusAfterNotes: false } : null);
+  const unsaved = useUnsavedApi();
+  // An appointment being written when the vault locked opens again, with its text.
+  const [editing, setEditing] = useState<Editing | null>(() => {
+    const kept = unsaved?.keptDraft(APPOINTMENT_DRAFT_KEY) as KeptAppointment | null | undefined;
+    if (kept != null) return { appointment: kept.appointment, focusAfterNotes: false };
+    return startNew ? { appointment: null, focusAfterNotes: false } : null;
+  });
   const [deleting, setDeleting] = useState<Appointment | null>(null);
   const [saved, showSaved] = useTransientMessage(4000);
   const [error, setError] = useState<string | null>(null);

@@ -1,13 +1,17 @@
 import { useState } from 'react';
+import { useHasKeptDraft } from '../../lib/useUnsaved';
 import { call } from '../../lib/commands';
 import type { Condition } from '../../lib/records';
 import { NameEditor } from './NameEditor';
 import type { RunAction } from './ConditionRow';
 
+const NEW_CONDITION_KEY = 'condition:new';
+
 /** "+ Add condition", which turns into a name field. */
 export function AddCondition({ run, onAdded }: { run: RunAction; onAdded: (condition: Condition) => void }) {
-  const [adding, setAdding] = useState(false);
-  const add = async (name: string) => {
+  const kept = useHasKeptDraft(NEW_CONDITION_KEY);
+  const [adding, setAdding] = useState(kept);
+  const add = async (name: string): Promise<boolean> => {
     let created: Condition | null = null;
     const ok = await run(async () => {
       created = await call('create_condition', { name, isServiceConnected: false });
@@ -16,6 +20,7 @@ export function AddCondition({ run, onAdded }: { run: RunAction; onAdded: (condi
       setAdding(false);
       onAdded(created);
     }
+    return ok;
   };
   if (!adding) {
     return (
@@ -30,8 +35,10 @@ export function AddCondition({ run, onAdded }: { run: RunAction; onAdded: (condi
         label="New condition name"
         placeholder="Condition name (Tinnitus, PTSD, back…)"
         saveLabel="Add"
-        onSave={(name) => void add(name)}
+        onSave={add}
         onCancel={() => setAdding(false)}
+        draftKey={NEW_CONDITION_KEY}
+        place={{ panel: 'conditions' }}
       />
     </div>
   );

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { call, hostCall } from '../../lib/commands';
 import { VA_CLAIM_STATUS_URL, VA_WEBSITE_NAME } from '../../lib/config';
 import { useAlive } from '../../lib/hooks';
+import { useFrame } from '../../shell/frame';
 import { claimTrackerText, parseClaimTracker, stageId, withStandardStages, type ClaimStage } from '../../lib/trackers';
 import { Button } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';
@@ -13,6 +14,7 @@ export function ClaimTrackerCard() {
   const [label, setLabel] = useState('');
   const [date, setDate] = useState('');
   const alive = useAlive();
+  const frame = useFrame();
 
   useEffect(() => {
     call('get_claim_tracker').then(
@@ -33,6 +35,15 @@ export function ClaimTrackerCard() {
     store([...stages, { id: stageId(), label: label.trim(), date, done: false }]);
     setLabel('');
     setDate('');
+  };
+  // One click removes a stage; "Undo" puts the tracker back as it was.
+  const removeStage = (stage: ClaimStage) => {
+    const before = stages ?? [];
+    store(before.filter((s) => s.id !== stage.id));
+    frame.offerUndo(`Removed “${stage.label}”.`, async () => {
+      await call('set_claim_tracker', { json: claimTrackerText(before) });
+      if (alive()) setStages(before);
+    });
   };
   const openStatus = () => void hostCall('open_url', { url: VA_CLAIM_STATUS_URL }).catch(() => undefined);
 
@@ -58,7 +69,7 @@ export function ClaimTrackerCard() {
               <input type="checkbox" aria-label={`Done: ${stage.label}`} checked={stage.done} onChange={(e) => edit(stage.id, { done: e.target.checked })} />
               <span className="stage-label">{stage.label}</span>
               <input className="input stage-date" type="date" aria-label={`Date of ${stage.label}`} value={stage.date} onChange={(e) => edit(stage.id, { date: e.target.value })} />
-              <button type="button" className="icon-button" title="Remove" aria-label={`Remove ${stage.label}`} onClick={() => store(stages.filter((s) => s.id !== stage.id))}>
+              <button type="button" className="icon-button" title="Remove" aria-label={`Remove ${stage.label}`} onClick={() => removeStage(stage)}>
                 ✕
               </button>
             </li>

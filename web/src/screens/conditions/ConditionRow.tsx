@@ -3,6 +3,7 @@ import { LIMBS, RATING_CHOICES, asLimb } from '../../lib/benefitChoices';
 import { call } from '../../lib/commands';
 import type { Condition } from '../../lib/records';
 import { Button, Checkbox, ConfirmDialog, SelectField } from '../../ui';
+import { useHasKeptDraft } from '../../lib/useUnsaved';
 import { Options } from './options';
 import { LinkedItems } from './LinkedItems';
 import { NameEditor } from './NameEditor';
@@ -21,7 +22,8 @@ export interface ConditionRowProps {
 }
 
 export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRowProps) {
-  const [renaming, setRenaming] = useState(false);
+  const renameKey = `condition:${condition.id}:name`;
+  const [renaming, setRenaming] = useState(useHasKeptDraft(renameKey));
   const [deleting, setDeleting] = useState(false);
   const { id, name, isServiceConnected, vaRating, bilateralLimb } = condition;
   const toggleTitle = expanded ? 'Hide linked items' : 'Show linked items';
@@ -30,8 +32,10 @@ export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRo
   const setRating = (value: string) =>
     run(() => call('set_condition_rating', { id, vaRating: value === '' ? null : Number(value), bilateralLimb }));
   const setLimb = (value: string) => run(() => call('set_condition_rating', { id, vaRating, bilateralLimb: asLimb(value) }));
-  const rename = async (newName: string) => {
-    if (await run(() => call('update_condition', { id, name: newName, isServiceConnected: null }))) setRenaming(false);
+  const rename = async (newName: string): Promise<boolean> => {
+    const saved = await run(() => call('update_condition', { id, name: newName, isServiceConnected: null }));
+    if (saved) setRenaming(false);
+    return saved;
   };
   const remove = async () => {
     setDeleting(false);
@@ -50,7 +54,15 @@ export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRo
           </span>
         )}
         {renaming ? (
-          <NameEditor initial={name} label="Condition name" saveLabel="Save" onSave={rename} onCancel={() => setRenaming(false)} />
+          <NameEditor
+            initial={name}
+            label="Condition name"
+            saveLabel="Save"
+            onSave={rename}
+            onCancel={() => setRenaming(false)}
+            draftKey={renameKey}
+            place={{ panel: 'conditions' }}
+          />
         ) : (
           <>
             <span className="condition-name">{name}</span>

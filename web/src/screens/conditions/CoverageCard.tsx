@@ -3,6 +3,7 @@ import { call } from '../../lib/commands';
 import { countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods, type ServicePeriod } from '../../lib/coverage';
 import { useAllDocuments } from '../../lib/documents';
 import { useAlive } from '../../lib/hooks';
+import { useFrame } from '../../shell/frame';
 import { TextField } from '../../ui';
 import { CalculatorCard } from './CalculatorCard';
 import { CoverageChart } from './CoverageChart';
@@ -20,6 +21,7 @@ export function CoverageCard() {
 function Coverage() {
   const [periods, setPeriods] = useState<ServicePeriod[] | null>(null);
   const alive = useAlive();
+  const frame = useFrame();
   const documents = useAllDocuments();
   const nextKey = useRef(0);
   const [keys, setKeys] = useState<number[]>([]);
@@ -44,8 +46,21 @@ function Coverage() {
   };
   const edit = (index: number, patch: Partial<ServicePeriod>) =>
     store((periods ?? []).map((period, i) => (i === index ? { ...period, ...patch } : period)), keys);
-  const remove = (index: number) =>
-    store((periods ?? []).filter((_, i) => i !== index), keys.filter((_, i) => i !== index));
+  // One click removes a period; one with dates in it gets "Undo".
+  const remove = (index: number) => {
+    const before = periods ?? [];
+    const beforeKeys = keys;
+    const gone = before[index];
+    store(before.filter((_, i) => i !== index), keys.filter((_, i) => i !== index));
+    if (gone !== undefined && (gone.from !== '' || gone.to !== ''))
+      frame.offerUndo('Removed a service period.', async () => {
+        await call('set_service_periods', { json: JSON.stringify(before) });
+        if (alive()) {
+          setPeriods(before);
+          setKeys(beforeKeys);
+        }
+      });
+  };
   const add = () => store([...(periods ?? []), { from: '', to: '' }], [...keys, nextKey.current++]);
 
   const docs = documents.data ?? [];

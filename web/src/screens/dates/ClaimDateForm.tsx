@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { useChange } from '../../lib/data';
 import { todayKey } from '../../lib/dates';
+import { useKeptDraft } from '../../lib/useUnsaved';
 import { TextField } from '../../ui';
 import { DatesForm } from './DatesForm';
 
@@ -12,21 +13,47 @@ const WORDS: Record<Kind, { what: string; whatHint: string; date: string; note: 
 };
 
 /** The "+ Add" form of "Claims & dates": a claim filed, or a date from a letter. */
+export const CLAIM_DATE_DRAFT_KEY = 'claim-date:new';
+
+interface KeptClaimDate {
+  kind: Kind;
+  title: string;
+  date: string;
+  note: string;
+}
+
 export function ClaimDateForm({ onDone }: { onDone: () => void }) {
-  const [kind, setKind] = useState<Kind>('filed');
-  const [title, setTitle] = useState('');
-  const [date, setDate] = useState('');
-  const [note, setNote] = useState('');
+  const kept = useKeptDraft<KeptClaimDate>(CLAIM_DATE_DRAFT_KEY);
+  const [kind, setKind] = useState<Kind>(kept?.kind ?? 'filed');
+  const [title, setTitle] = useState(kept?.title ?? '');
+  const [date, setDate] = useState(kept?.date ?? '');
+  const [note, setNote] = useState(kept?.note ?? '');
   const create = useChange('create_deadline');
   const words = WORDS[kind];
   const ready = title.trim() !== '' && date !== '' && !create.pending;
 
-  function add() {
-    create.run({ new: { title: title.trim(), dueDate: date, source: note.trim() === '' ? null : note.trim(), kind } }).then(onDone, () => {});
+  function save(): Promise<boolean> {
+    if (title.trim() === '' || date === '') return Promise.resolve(false);
+    return create.run({ new: { title: title.trim(), dueDate: date, source: note.trim() === '' ? null : note.trim(), kind } }).then(
+      () => true,
+      () => false,
+    );
   }
 
   return (
-    <DatesForm testId="claim-date-form" ready={ready} onSubmit={add} onCancel={onDone} error={create.error} submitLabel="Add">
+    <DatesForm
+      testId="claim-date-form"
+      ready={ready}
+      onSubmit={() => void save().then((saved) => saved && onDone())}
+      onCancel={onDone}
+      error={create.error}
+      submitLabel="Add"
+      draftKey={CLAIM_DATE_DRAFT_KEY}
+      label="a claim date"
+      dirty={title.trim() !== '' || date !== '' || note.trim() !== ''}
+      save={save}
+      values={(): KeptClaimDate => ({ kind, title, date, note })}
+    >
       <fieldset className="dates-form__kinds">
         <legend className="visually-hidden">Kind of date</legend>
         {(['filed', 'due'] as const).map((k) => (

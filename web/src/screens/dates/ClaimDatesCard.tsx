@@ -2,7 +2,9 @@ import { deadlineStatus, doneToggleTitle } from '../../lib/claimDates';
 import { useChange, useCommand } from '../../lib/data';
 import { formatDate } from '../../lib/dates';
 import type { Deadline } from '../../lib/records';
-import { ClaimDateForm } from './ClaimDateForm';
+import { restoreDeadline } from '../../lib/restoreRecords';
+import { useFrame } from '../../shell/frame';
+import { CLAIM_DATE_DRAFT_KEY, ClaimDateForm } from './ClaimDateForm';
 import { DatesCardFrame } from './DatesCardFrame';
 import './dates.css';
 
@@ -17,10 +19,18 @@ export function ClaimDatesCard() {
   const setDone = useChange('set_deadline_done');
   const remove = useChange('delete_deadline');
   const items = list.data ?? [];
+  const frame = useFrame();
+  // One click removes; "Undo" puts the same item back.
+  const removeItem = (item: Deadline) =>
+    remove.run({ id: item.id }).then(
+      () => frame.offerUndo(`Removed “${item.title}”.`, () => restoreDeadline(item)),
+      () => undefined,
+    );
   return (
     <DatesCardFrame
       testId="claim-dates-card"
       AddForm={ClaimDateForm}
+      draftKey={CLAIM_DATE_DRAFT_KEY}
       error={list.error?.message ?? setDone.error ?? remove.error}
       empty={list.isSuccess && items.length === 0}
       emptyText={CLAIM_DATES_EMPTY}
@@ -31,7 +41,7 @@ export function ClaimDatesCard() {
           key={item.id}
           item={item}
           onToggle={() => void setDone.run({ id: item.id, done: !item.done }).catch(() => {})}
-          onDelete={() => void remove.run({ id: item.id }).catch(() => {})}
+          onDelete={() => void removeItem(item)}
         />
       ))}
     </DatesCardFrame>

@@ -1,6 +1,7 @@
 import { useId, useState } from 'react';
 import { useChange } from '../../lib/data';
 import { todayKey } from '../../lib/dates';
+import { useKeptDraft } from '../../lib/useUnsaved';
 import { TextField } from '../../ui';
 import { DatesForm } from './DatesForm';
 
@@ -24,24 +25,50 @@ const WHO = [
 ];
 
 /** The "+ Add" form of "Records you requested", with suggestions for what and whom. */
+export const RECORD_REQUEST_DRAFT_KEY = 'record-request:new';
+
+interface KeptRequest {
+  what: string;
+  source: string;
+  sent: string;
+  reference: string;
+}
+
 export function RecordRequestForm({ onDone }: { onDone: () => void }) {
-  const [what, setWhat] = useState('');
-  const [source, setSource] = useState('');
-  const [sent, setSent] = useState(todayKey());
-  const [reference, setReference] = useState('');
+  const kept = useKeptDraft<KeptRequest>(RECORD_REQUEST_DRAFT_KEY);
+  const [what, setWhat] = useState(kept?.what ?? '');
+  const [source, setSource] = useState(kept?.source ?? '');
+  const [sent, setSent] = useState(kept?.sent ?? todayKey());
+  const [reference, setReference] = useState(kept?.reference ?? '');
   const create = useChange('create_record_request');
   const whatList = useId();
   const whoList = useId();
   const ready = what.trim() !== '' && source.trim() !== '' && !create.pending;
 
-  function save() {
-    create
+  function save(): Promise<boolean> {
+    if (what.trim() === '' || source.trim() === '') return Promise.resolve(false);
+    return create
       .run({ new: { what: what.trim(), source: source.trim(), requestedOn: sent, reference: reference.trim() === '' ? null : reference.trim() } })
-      .then(onDone, () => {});
+      .then(
+        () => true,
+        () => false,
+      );
   }
 
   return (
-    <DatesForm testId="record-request-form" ready={ready} onSubmit={save} onCancel={onDone} error={create.error} submitLabel="Save">
+    <DatesForm
+      testId="record-request-form"
+      ready={ready}
+      onSubmit={() => void save().then((saved) => saved && onDone())}
+      onCancel={onDone}
+      error={create.error}
+      submitLabel="Save"
+      draftKey={RECORD_REQUEST_DRAFT_KEY}
+      label="a records request"
+      dirty={what.trim() !== '' || source.trim() !== '' || reference.trim() !== ''}
+      save={save}
+      values={(): KeptRequest => ({ what, source, sent, reference })}
+    >
       <TextField label="What did you ask for?" list={whatList} value={what} onChange={(e) => setWhat(e.target.value)} autoFocus />
       <datalist id={whatList}>
         {WHAT.map((w) => (

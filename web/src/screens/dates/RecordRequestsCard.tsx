@@ -2,9 +2,11 @@ import { useChange, useCommand } from '../../lib/data';
 import { formatDate, todayKey } from '../../lib/dates';
 import type { RecordRequest, RecordRequestStatus } from '../../lib/records';
 import { requestStatusLabel, requestsFooter } from '../../lib/recordRequests';
+import { restoreRecordRequest } from '../../lib/restoreRecords';
+import { useFrame } from '../../shell/frame';
 import { Button } from '../../ui';
 import { DatesCardFrame } from './DatesCardFrame';
-import { RecordRequestForm } from './RecordRequestForm';
+import { RECORD_REQUEST_DRAFT_KEY, RecordRequestForm } from './RecordRequestForm';
 import './dates.css';
 
 export const REQUESTS_EMPTY =
@@ -16,6 +18,13 @@ export function RecordRequestsCard() {
   const setStatus = useChange('set_record_request_status');
   const remove = useChange('delete_record_request');
   const items = list.data ?? [];
+  const frame = useFrame();
+  // One click removes; "Undo" puts the same request back.
+  const removeRequest = (request: RecordRequest) =>
+    remove.run({ id: request.id }).then(
+      () => frame.offerUndo(`Removed the request for “${request.what}”.`, () => restoreRecordRequest(request)),
+      () => undefined,
+    );
   const waiting = items.filter((r) => r.status === 'waiting').length;
   const mark = (id: number, status: RecordRequestStatus) =>
     void setStatus
@@ -26,13 +35,14 @@ export function RecordRequestsCard() {
     <DatesCardFrame
       testId="record-requests-card"
       AddForm={RecordRequestForm}
+      draftKey={RECORD_REQUEST_DRAFT_KEY}
       error={list.error?.message ?? setStatus.error ?? remove.error}
       empty={list.isSuccess && items.length === 0}
       emptyText={REQUESTS_EMPTY}
       footer={requestsFooter(waiting)}
     >
       {items.map((r) => (
-        <RequestRow key={r.id} request={r} onStatus={(status) => mark(r.id, status)} onRemove={() => void remove.run({ id: r.id }).catch(() => {})} />
+        <RequestRow key={r.id} request={r} onStatus={(status) => mark(r.id, status)} onRemove={() => void removeRequest(r)} />
       ))}
     </DatesCardFrame>
   );

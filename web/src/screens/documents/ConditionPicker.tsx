@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useImperativeHandle, useRef, useState, type Ref } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { call } from '../../lib/commands';
 import { useCommand, useRecordsChanged } from '../../lib/data';
@@ -6,33 +6,61 @@ import { Button, ErrorBox, SelectField, TextField } from '../../ui';
 
 const ADD_NEW = 'add-new';
 
+export interface ConditionPickerHandle {
+  /**
+   * The condition the picker shows, once it exists: waits for an "Add" still
+   * on its way (the back end may be busy reading a page) and adds a name
+   * typed but not added yet. Rejects with the reason when adding fails.
+   */
+  settle(): Promise<number | null>;
+}
+
 interface ConditionPickerProps {
   value: number | null;
   onChange: (id: number | null) => void;
   hint?: string;
+  handle?: Ref<ConditionPickerHandle>;
 }
 
 /** "Related condition": a claimed condition, none, or a new one added on the spot. */
-export function ConditionPicker({ value, onChange, hint }: ConditionPickerProps) {
+export function ConditionPicker({ value, onChange, hint, handle }: ConditionPickerProps) {
   const conditions = useCommand('list_conditions', {}).data ?? [];
   const [adding, setAdding] = useState(false);
   const [name, setName] = useState('');
   const [error, setError] = useState<string | null>(null);
   const changed = useRecordsChanged();
+  // The "Add" on its way, so a form sent meanwhile waits for it rather than adding the name twice.
+  const pending = useRef<Promise<number> | null>(null);
 
-
-  async function add() {
+  function add(): Promise<number> {
+    if (pending.current !== null) return pending.current;
     setError(null);
-    try {
-      const made = await call('create_condition', { name: name.trim(), isServiceConnected: false });
-      changed();
-      onChange(made.id);
-      setAdding(false);
-      setName('');
-    } catch (reason) {
-      setError(toCommandError(reason).message);
-    }
+    const made = call('create_condition', { name: name.trim(), isServiceConnected: false }).then(
+      (condition) => {
+        changed();
+        onChange(condition.id);
+        setAdding(false);
+        setName('');
+        return condition.id;
+      },
+      (reason: unknown) => {
+        const failure = toCommandError(reason);
+        setError(failure.message);
+        throw failure;
+      },
+    );
+    pending.current = made;
+    void made.finally(() => (pending.current = null)).catch(() => undefined);
+    return made;
   }
+
+  useImperativeHandle(handle, () => ({
+    settle: () => {
+      if (pending.current !== null) return pending.current;
+      if (adding && name.trim() !== '') return add();
+      return Promise.resolve(value);
+    },
+  }));
 
   if (adding) {
     return (
@@ -46,11 +74,13 @@ export function ConditionPicker({ value, onChange, hint }: ConditionPickerProps)
           onKeyDown={(event) => {
             if (event.key !== 'Enter') return;
             event.preventDefault();
-            void add();
+            if (name.trim() !== '') void add().catch(() => undefined);
           }}
           after={
             <>
-              <Button onClick={() => void add()}>Add</Button>
+              <Button disabled={name.trim() === ''} onClick={() => void add().catch(() => undefined)}>
+                Add
+              </Button>
               <Button variant="quiet" onClick={() => setAdding(false)}>
                 Cancel
               </Button>

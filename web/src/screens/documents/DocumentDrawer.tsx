@@ -1,9 +1,10 @@
 import { useCommand } from '../../lib/data';
 import { fileLine } from '../../lib/fileSize';
+import type { DocumentRecord } from '../../lib/records';
 import { canExtractText } from '../../lib/textExtraction';
 import { useFrame } from '../../shell/frame';
 import { ErrorBox, SidePanel } from '../../ui';
-import { DocumentForm } from './DocumentForm';
+import { DocumentForm, DocumentSaveBar, useDocumentDraft } from './DocumentForm';
 import { DocumentPreview } from './DocumentPreview';
 import { DrawerActions } from './DrawerActions';
 import { DrawerText } from './DrawerText';
@@ -11,18 +12,40 @@ import './drawer.css';
 
 /** The panel for one document, opened from anywhere a document is chosen. */
 export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => void }) {
-  const frame = useFrame();
   const loaded = useCommand('get_document', { id });
   const document = loaded.data ?? null;
   const error = loaded.error?.message ?? null;
 
+  return (
+    <SidePanel
+      title={document?.title ?? 'Document'}
+      onClose={onClose}
+      closeLabel="Close details"
+      wide
+      ownScroll
+      layer="drawer"
+      testId="drawer"
+    >
+      {document ? (
+        <DrawerContent document={document} onClose={onClose} />
+      ) : (
+        <div className="drawer-scroll">
+          <ErrorBox message={error} />
+        </div>
+      )}
+    </SidePanel>
+  );
+}
+
+/** The document's actions, preview, text and fields, over a footer with the save control that never scrolls away. */
+function DrawerContent({ document, onClose }: { document: DocumentRecord; onClose: () => void }) {
+  const frame = useFrame();
   // The drawer's own changes reload every view of the document, this one included.
   const changed = () => frame.changed();
-
+  const draft = useDocumentDraft(document, changed);
   return (
-    <SidePanel title={document?.title ?? 'Document'} onClose={onClose} closeLabel="Close details" wide testId="drawer">
-      <ErrorBox message={error} />
-      {document && (
+    <>
+      <div className="drawer-scroll">
         <div className="drawer">
           <DrawerActions
             document={document}
@@ -40,9 +63,10 @@ export function DocumentDrawer({ id, onClose }: { id: number; onClose: () => voi
             </p>
           )}
           {canExtractText(document) && <DrawerText document={document} />}
-          <DocumentForm document={document} onSaved={changed} />
+          <DocumentForm document={document} state={draft} />
         </div>
-      )}
-    </SidePanel>
+      </div>
+      <DocumentSaveBar document={document} state={draft} />
+    </>
   );
 }

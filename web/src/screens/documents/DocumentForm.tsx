@@ -1,47 +1,84 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { call } from '../../lib/commands';
 import { formatDateTime } from '../../lib/dates';
+import { useTransientMessage } from '../../lib/hooks';
 import type { DocumentRecord } from '../../lib/records';
+import { useKeptDraft, useUnsavedForm } from '../../lib/useUnsaved';
 import { Button, ErrorBox, TextAreaField, TextField } from '../../ui';
-import { ConditionPicker } from './ConditionPicker';
+import { ConditionPicker, type ConditionPickerHandle } from './ConditionPicker';
 import { CategoryPicker } from './CategoryPicker';
 import { draftOf, patchOf, sameDraft, tagsOf, type Draft } from './documentDraft';
 
-interface DocumentFormProps {
-  document: DocumentRecord;
-  onSaved: (document: DocumentRecord) => void;
-}
+/** How long "Saved" stays beside the button. */
+const SAVED_MS = 2500;
 
-/** The drawer's fields; "Save changes" appears once something differs from what is stored. */
-export function DocumentForm({ document, onSaved }: DocumentFormProps) {
-  const [draft, setDraft] = useState(() => draftOf(document));
+/** The drawer's editable copy of one document and its save. */
+export function useDocumentDraft(document: DocumentRecord, onSaved: (document: DocumentRecord) => void) {
+  const key = `document:${document.id}`;
+  const kept = useKeptDraft<Draft>(key);
+  const [draft, setDraft] = useState<Draft>(() => kept ?? draftOf(document));
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [saved, showSaved] = useTransientMessage(SAVED_MS);
+  const picker = useRef<ConditionPickerHandle>(null);
+  const form = useRef<HTMLFormElement>(null);
   const dirty = !sameDraft(draft, draftOf(document));
 
-  // A reload that leaves the stored fields as they were (a favourite toggled) keeps the user's edits.
+  // A reload that changes the stored fields (a sync, a save) is taken in only
+  // where the user has not typed: edits are never overwritten in silence.
   const stored = JSON.stringify(draftOf(document));
-  useEffect(() => setDraft(JSON.parse(stored) as Draft), [stored]);
+  const previous = useRef(stored);
+  useEffect(() => {
+    const before = JSON.parse(previous.current) as Draft;
+    previous.current = stored;
+    setDraft((current) => (sameDraft(current, before) ? (JSON.parse(stored) as Draft) : current));
+  }, [stored]);
 
-  const edit = (change: Partial<Draft>) => setDraft((previous) => ({ ...previous, ...change }));
+  const edit = (change: Partial<Draft>) => setDraft((current) => ({ ...current, ...change }));
 
-  async function save() {
+  async function save(): Promise<boolean> {
     setSaving(true);
     setError(null);
     try {
-      await call('update_document', { id: document.id, patch: patchOf(draft) });
+      const relatedConditionId = (await picker.current?.settle()) ?? draft.relatedConditionId;
+      await call('update_document', { id: document.id, patch: patchOf({ ...draft, relatedConditionId }) });
       await call('set_document_tags', { id: document.id, tags: tagsOf(draft) });
-      onSaved(await call('get_document', { id: document.id }));
+      const fresh = await call('get_document', { id: document.id });
+      setDraft(draftOf(fresh));
+      onSaved(fresh);
+      showSaved('Saved');
+      return true;
     } catch (reason) {
       setError(toCommandError(reason).message);
+      return false;
     } finally {
       setSaving(false);
     }
   }
 
+  useUnsavedForm({
+    key,
+    label: `the details of “${document.title}”`,
+    place: { document: document.id },
+    dirty,
+    element: form,
+    save,
+    values: () => draft,
+  });
+
+  return { draft, edit, dirty, saving, error, saved, save, picker, form };
+}
+
+export type DocumentDraftState = ReturnType<typeof useDocumentDraft>;
+
+/** The drawer's fields; the save control lives in the drawer's footer (DocumentSaveBar). */
+export function DocumentForm({ document, state }: { document: DocumentRecord; state: DocumentDraftState }) {
+  const { draft, edit, dirty, saving, save, picker, form } = state;
   return (
     <form
+      ref={form}
+      id={`document-form-${document.id}`}
       className="document-form"
       onSubmit={(event) => {
         event.preventDefault();
@@ -51,18 +88,28 @@ export function DocumentForm({ document, onSaved }: DocumentFormProps) {
       <TextField label="Title" value={draft.title} onChange={(event) => edit({ title: event.target.value })} />
       <CategoryPicker chosen={draft.categories} onChange={(categories) => edit({ categories })} />
       <TextField label="Date on document" type="date" value={draft.docDate} onChange={(event) => edit({ docDate: event.target.value })} />
-      <ConditionPicker value={draft.relatedConditionId} onChange={(relatedConditionId) => edit({ relatedConditionId })} />
+      <ConditionPicker handle={picker} value={draft.relatedConditionId} onChange={(relatedConditionId) => edit({ relatedConditionId })} />
       <TextField label="Tags" hint="Comma-separated" placeholder="tag1, tag2" value={draft.tags} onChange={(event) => edit({ tags: event.target.value })} />
       <TextAreaField label="Notes" rows={4} value={draft.notes} onChange={(event) => edit({ notes: event.target.value })} />
       <p className="muted">Added {formatDateTime(document.addedAt)}</p>
-      <ErrorBox message={error} />
-      {dirty && (
-        <div className="button-row end">
-          <Button variant="primary" type="submit" disabled={saving}>
-            {saving ? 'Saving…' : 'Save changes'}
-          </Button>
-        </div>
-      )}
     </form>
+  );
+}
+
+/** The footer that never scrolls away: the save failure, "Saved", and "Save changes". */
+export function DocumentSaveBar({ document, state }: { document: DocumentRecord; state: DocumentDraftState }) {
+  const { dirty, saving, error, saved } = state;
+  return (
+    <div className="drawer-footer">
+      <ErrorBox message={error} />
+      <div className="drawer-footer__row">
+        <p className="drawer-footer__status" role="status">
+          {saved !== null ? <span className="success-line">✓ {saved}</span> : dirty ? 'Unsaved changes' : ''}
+        </p>
+        <Button variant="primary" type="submit" form={`document-form-${document.id}`} disabled={!dirty || saving}>
+          {saving ? 'Saving…' : 'Save changes'}
+        </Button>
+      </div>
+    </div>
   );
 }

@@ -1,8 +1,9 @@
-import { useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
 import { useChange } from '../../lib/data';
 import { todayKey } from '../../lib/dates';
 import { LEGACY_CHOICE, checkEntry, draftOf, entryPayload, type EntryDraft } from '../../lib/journal';
 import type { Condition, SymptomEntry } from '../../lib/records';
+import { useKeptDraft, useLeave, useUnsavedForm } from '../../lib/useUnsaved';
 import { Button, Checkbox, ErrorBox, SelectField, TextAreaField, TextField } from '../../ui';
 import { NewConditionRow } from './NewConditionRow';
 import './EntryForm.css';
@@ -18,9 +19,22 @@ export interface EntryFormProps {
   onDone: () => void;
 }
 
+/** The one journal form open at a time, named so its text comes back after a lock. */
+export const ENTRY_DRAFT_KEY = 'journal:entry';
+
+/** What is kept of the form across a lock: the entry it edits and the typed values. */
+export interface KeptEntry {
+  entry: SymptomEntry | null;
+  draft: EntryDraft;
+}
+
 /** "New entry" / "Edit entry". A failed save keeps everything typed. */
 export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
-  const [draft, setDraft] = useState<EntryDraft>(() => draftOf(entry, day));
+  const kept = useKeptDraft<KeptEntry>(ENTRY_DRAFT_KEY);
+  const [start] = useState(() => draftOf(entry, day));
+  const [draft, setDraft] = useState<EntryDraft>(() => kept?.draft ?? start);
+  const box = useRef<HTMLFormElement>(null);
+  const leave = useLeave();
   const [addingCondition, setAddingCondition] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
   const create = useChange('create_symptom_entry');
@@ -28,25 +42,41 @@ export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
   const saving = create.pending || update.pending;
   const set = (patch: Partial<EntryDraft>) => setDraft((current) => ({ ...current, ...patch }));
 
-  async function submit(event: FormEvent) {
-    event.preventDefault();
+  async function save(): Promise<boolean> {
     const found = checkEntry(draft);
     setProblem(found);
-    if (found !== null) return;
+    if (found !== null) return false;
     const payload = entryPayload(draft);
     try {
       if (entry === null) await create.run({ new: payload });
       else await update.run({ id: entry.id, patch: payload });
-      onDone();
+      return true;
     } catch {
       // The message is in create.error / update.error, shown below.
+      return false;
     }
   }
 
+  async function submit(event: FormEvent) {
+    event.preventDefault();
+    if (await save()) onDone();
+  }
+
+  useUnsavedForm({
+    key: ENTRY_DRAFT_KEY,
+    label: 'a journal entry',
+    place: { panel: 'journal' },
+    dirty: JSON.stringify(draft) !== JSON.stringify(start),
+    element: box,
+    save,
+    values: (): KeptEntry => ({ entry, draft }),
+    close: onDone,
+  });
+
   return (
-    <form className="entry-form" onSubmit={(event) => void submit(event)} noValidate data-testid="entry-form">
+    <form ref={box} className="entry-form" onSubmit={(event) => void submit(event)} noValidate data-testid="entry-form">
       <h3>{entry === null ? 'New entry' : 'Edit entry'}</h3>
-      <TextField label="Date of symptoms" type="date" required max={todayKey()} value={draft.entryDate} onChange={(e) => set({ entryDate: e.target.value })} />
+      <TextField label="Date of symptoms" type="date" autoFocus required max={todayKey()} value={draft.entryDate} onChange={(e) => set({ entryDate: e.target.value })} />
       {addingCondition ? (
         <NewConditionRow
           onAdded={(condition) => {
@@ -96,7 +126,7 @@ export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
       <TextField label="Duration (hours)" hint="Optional." type="number" min={0} step={0.5} placeholder="e.g. 4" inputMode="decimal" value={draft.duration} onChange={(e) => set({ duration: e.target.value })} />
       <ErrorBox message={problem ?? create.error ?? update.error} />
       <div className="button-row end">
-        <Button onClick={onDone}>Cancel</Button>
+        <Button onClick={() => leave(box.current, onDone)}>Cancel</Button>
         <Button type="submit" variant="primary" disabled={saving}>
           {saving ? 'Saving…' : entry === null ? 'Add entry' : 'Save changes'}
         </Button>

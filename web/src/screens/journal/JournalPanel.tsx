@@ -9,7 +9,8 @@ import { parseSymptomTracker, sameSymptomName, symptomId, symptomTrackerText } f
 import { Button, ConfirmDialog, ErrorBox, SelectField, SeverityTrendChart } from '../../ui';
 import { ConditionOptions } from '../conditions/ConditionOptions';
 import { EntryCard } from './EntryCard';
-import { EntryForm } from './EntryForm';
+import { ENTRY_DRAFT_KEY, EntryForm, type KeptEntry } from './EntryForm';
+import { useUnsavedApi } from '../../lib/useUnsaved';
 import { JournalCalendar } from './JournalCalendar';
 import { JournalExportDialog, type ExportResult } from './JournalExportDialog';
 import './JournalPanel.css';
@@ -19,7 +20,12 @@ export function JournalPanel() {
   const [conditionId, setConditionId] = useState<number | null>(null);
   const [day, setDay] = useState<string | null>(null);
   const [month, setMonth] = useState<MonthRef>(() => monthOf(new Date()));
-  const [editing, setEditing] = useState<SymptomEntry | 'new' | null>(null);
+  const unsaved = useUnsavedApi();
+  // An entry being written when the vault locked opens again, with its text.
+  const [editing, setEditing] = useState<SymptomEntry | 'new' | null>(() => {
+    const kept = unsaved?.keptDraft(ENTRY_DRAFT_KEY) as KeptEntry | null | undefined;
+    return kept == null ? null : (kept.entry ?? 'new');
+  });
   const [deleting, setDeleting] = useState<SymptomEntry | null>(null);
   const [exporting, setExporting] = useState(false);
   const [status, showStatus] = useTransientMessage(5000);

@@ -1,7 +1,7 @@
-import { useState } from 'react';
-import { currentPath, hasMore, importHeading, type ImportQueue } from '../../../lib/importQueue';
+import { useRef, useState } from 'react';
+import { currentPath, filesLeft, hasMore, importHeading, stopImportQuestion, type ImportQueue } from '../../../lib/importQueue';
 import type { DocumentRecord } from '../../../lib/records';
-import { Dialog } from '../../../ui';
+import { Button, Dialog } from '../../../ui';
 import { ImportForm } from './ImportForm';
 import './importDialog.css';
 
@@ -14,13 +14,19 @@ interface ImportDialogProps {
   onClose: () => void;
 }
 
-/** Walks the import queue one file at a time; open while a file waits. */
+/**
+ * Walks the import queue one file at a time; open while a file waits. A
+ * click beside it does nothing, and Escape or Cancel ask before the files
+ * still waiting are dropped.
+ */
 export function ImportDialog({ queue, onImported, onNext, onClose }: ImportDialogProps) {
   const [busy, setBusy] = useState(false);
+  const [asking, setAsking] = useState(false);
   const path = currentPath(queue);
   if (path === null) return null;
+  const stop = () => setAsking(true);
   return (
-    <Dialog title={importHeading(queue)} onClose={busy ? undefined : onClose} wide testId="import-dialog">
+    <Dialog title={importHeading(queue)} onClose={busy ? undefined : stop} backdropDismiss={false} wide testId="import-dialog">
       <ImportForm
         key={path}
         path={path}
@@ -31,9 +37,43 @@ export function ImportDialog({ queue, onImported, onNext, onClose }: ImportDialo
           onNext();
         }}
         onSkip={onNext}
-        onCancel={onClose}
+        onCancel={stop}
         onBusy={setBusy}
       />
+      {asking && (
+        <StopImporting
+          left={filesLeft(queue)}
+          onStop={() => {
+            setAsking(false);
+            onClose();
+          }}
+          onKeep={() => setAsking(false)}
+        />
+      )}
+    </Dialog>
+  );
+}
+
+function StopImporting({ left, onStop, onKeep }: { left: number; onStop: () => void; onKeep: () => void }) {
+  const keep = useRef<HTMLButtonElement>(null);
+  return (
+    <Dialog
+      title="Stop importing?"
+      onClose={onKeep}
+      initialFocus={keep}
+      testId="stop-importing"
+      actions={
+        <>
+          <Button ref={keep} onClick={onKeep}>
+            Keep importing
+          </Button>
+          <Button variant="danger" onClick={onStop}>
+            Stop importing
+          </Button>
+        </>
+      }
+    >
+      <p>{stopImportQuestion(left)}</p>
     </Dialog>
   );
 }

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { toCommandError } from '../../../lib/bridge';
 import { call } from '../../../lib/commands';
 import { useRecordsChanged } from '../../../lib/data';
@@ -7,7 +7,7 @@ import { defaultImportFields, fileNameOf, newDocumentOf, type ImportFields } fro
 import type { DocumentRecord } from '../../../lib/records';
 import { Button, ErrorBox, TextAreaField, TextField } from '../../../ui';
 import { CategoryPicker } from '../CategoryPicker';
-import { ConditionPicker } from '../ConditionPicker';
+import { ConditionPicker, type ConditionPickerHandle } from '../ConditionPicker';
 import { SuggestionLine } from './SuggestionLine';
 import { useSuggestion } from './useSuggestion';
 
@@ -33,6 +33,7 @@ export function ImportForm({ path, more, several, onImported, onSkip, onCancel, 
   const suggestion = useSuggestion(path);
   const changed = useRecordsChanged();
   const alive = useAlive();
+  const picker = useRef<ConditionPickerHandle>(null);
 
   const edit = (change: Partial<ImportFields>) => setFields((previous) => ({ ...previous, ...change }));
   const working = (on: boolean) => {
@@ -45,7 +46,9 @@ export function ImportForm({ path, more, several, onImported, onSkip, onCancel, 
     setError(null);
     let document: DocumentRecord;
     try {
-      document = await call('import_document', { srcPath: path, new: newDocumentOf(fields, fileName) });
+      // The condition the dialog shows when Import is pressed, even one still being added.
+      const relatedConditionId = (await picker.current?.settle()) ?? fields.relatedConditionId;
+      document = await call('import_document', { srcPath: path, new: newDocumentOf({ ...fields, relatedConditionId }, fileName) });
     } catch (reason) {
       if (alive()) {
         setError(toCommandError(reason).message);
@@ -84,6 +87,7 @@ export function ImportForm({ path, more, several, onImported, onSkip, onCancel, 
       <TextField label="Title" value={fields.title} onChange={(event) => edit({ title: event.target.value })} />
       <CategoryPicker chosen={fields.categories} onChange={(categories) => edit({ categories })} />
       <ConditionPicker
+        handle={picker}
         hint="Optional. Files this under a claimed condition."
         value={fields.relatedConditionId}
         onChange={(relatedConditionId) => edit({ relatedConditionId })}

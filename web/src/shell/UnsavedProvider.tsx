@@ -1,0 +1,205 @@
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { call } from '../lib/commands';
+import { useAlive } from '../lib/hooks';
+import {
+  draftsLostText,
+  draftsOfferText,
+  parseDrafts,
+  unsavedQuestion,
+  UnsavedRegistry,
+  type DraftPlace,
+  type KeptDraft,
+  type UnsavedForm,
+} from '../lib/unsaved';
+import { UnsavedContext, type UnsavedApi } from '../lib/useUnsaved';
+import { Button, Dialog, Toast } from '../ui';
+
+/** What the auto-lock could not keep, said after the next unlock. */
+export interface DraftsLost {
+  labels: string[];
+  reason: string;
+}
+
+interface Asking {
+  forms: UnsavedForm[];
+  proceed: () => void;
+}
+
+export interface UnsavedProviderProps {
+  registry: UnsavedRegistry;
+  /** Opens the panel or drawer a kept draft belongs to. */
+  openPlace: (place: DraftPlace) => void;
+  draftsLost: DraftsLost | null;
+  children: ReactNode;
+}
+
+/**
+ * Holds the list of unsaved forms for the main frame, asks "Save changes?"
+ * before a layer holding changes closes, and offers back the text kept
+ * across the last lock.
+ */
+export function UnsavedProvider({ registry, openPlace, draftsLost, children }: UnsavedProviderProps) {
+  const [asking, setAsking] = useState<Asking | null>(null);
+  const [offered, setOffered] = useState<KeptDraft[]>([]);
+  const [lostShown, setLostShown] = useState(draftsLost);
+  const kept = useRef(new Map<string, unknown>());
+  const alive = useAlive();
+
+  // Once per unlock (the frame mounts anew): the kept text leaves the vault as it is read.
+  useEffect(() => {
+    call('take_drafts').then(
+      (text) => alive() && setOffered(parseDrafts(text)),
+      () => undefined,
+    );
+  }, [alive]);
+
+  const leave = useCallback(
+    (scope: Element | null, proceed: () => void) => {
+      const forms = registry.within(scope);
+      if (forms.length === 0) proceed();
+      else setAsking({ forms, proceed });
+    },
+    [registry],
+  );
+
+  const api: UnsavedApi = useMemo(
+    () => ({
+      registry,
+      leave,
+      escape(layer, closeLayer) {
+        const form = registry.closableAround(document.activeElement);
+        if (form !== null && layer?.contains(form.element() ?? null)) {
+          const own = form.element();
+          leave(own, () => form.close?.());
+        } else leave(layer, closeLayer);
+      },
+      keptDraft: (key) => kept.current.get(key) ?? null,
+      draftUsed: (key) => void kept.current.delete(key),
+    }),
+    [registry, leave],
+  );
+
+  function continueDrafts() {
+    for (const draft of offered) kept.current.set(draft.key, draft.values);
+    const places = offered.map((draft) => draft.place);
+    setOffered([]);
+    for (const place of places) openPlace(place);
+  }
+
+  return (
+    <UnsavedContext.Provider value={api}>
+      {children}
+      {asking !== null && (
+        <SaveChangesDialog
+          forms={asking.forms}
+          onSaved={() => {
+            setAsking(null);
+            asking.proceed();
+          }}
+          onDiscard={() => {
+            setAsking(null);
+            asking.proceed();
+          }}
+          onKeep={() => {
+            setAsking(null);
+            asking.forms[0]?.element()?.querySelector<HTMLElement>('input, textarea, select')?.focus();
+          }}
+          onFailed={() => setAsking(null)}
+        />
+      )}
+      {offered.length > 0 && (
+        <Toast
+          testId="drafts-offer"
+          actions={
+            <>
+              <Button variant="primary" onClick={continueDrafts}>
+                Continue
+              </Button>
+              <Button onClick={() => setOffered([])}>Discard</Button>
+            </>
+          }
+        >
+          {draftsOfferText(offered)}
+        </Toast>
+      )}
+      {lostShown !== null && (
+        <Toast tone="warning" testId="drafts-lost" actions={<Button onClick={() => setLostShown(null)}>Close</Button>}>
+          {draftsLostText(lostShown.labels, lostShown.reason)}
+        </Toast>
+      )}
+    </UnsavedContext.Provider>
+  );
+}
+
+interface SaveChangesDialogProps {
+  forms: UnsavedForm[];
+  onSaved: () => void;
+  onDiscard: () => void;
+  onKeep: () => void;
+  /** A save failed: the form shows why, and stays open. */
+  onFailed: () => void;
+}
+
+/** "Save changes?" with Save / Discard / Keep editing; "Keep editing" is the safe default. */
+function SaveChangesDialog({ forms, onSaved, onDiscard, onKeep, onFailed }: SaveChangesDialogProps) {
+  const keep = useRef<HTMLButtonElement>(null);
+  const [saving, setSaving] = useState(false);
+  async function saveAll() {
+    setSaving(true);
+    for (const form of forms) {
+      const saved = await form.save().catch(() => false);
+      if (!saved) return onFailed();
+    }
+    onSaved();
+  }
+  return (
+    <Dialog
+      title="Save changes?"
+      onClose={onKeep}
+      initialFocus={keep}
+      testId="save-changes"
+      actions={
+        <>
+          <Button ref={keep} onClick={onKeep}>
+            Keep editing
+          </Button>
+          <Button variant="danger" onClick={onDiscard} disabled={saving}>
+            Discard
+          </Button>
+          <Button variant="primary" onClick={() => void saveAll()} disabled={saving}>
+            {saving ? 'Saving…' : 'Save'}
+          </Button>
+        </>
+      }
+    >
+      <p>{unsavedQuestion(forms.map((form) => form.label))}</p>
+    </Dialog>
+  );
+}
+
+/** Asked before a lock by hand while forms hold changes. */
+export function LockAnywayDialog({ labels, onLock, onKeep }: { labels: string[]; onLock: () => void; onKeep: () => void }) {
+  const keep = useRef<HTMLButtonElement>(null);
+  return (
+    <Dialog
+      title="Lock with unsaved changes?"
+      onClose={onKeep}
+      initialFocus={keep}
+      testId="lock-anyway"
+      actions={
+        <>
+          <Button ref={keep} onClick={onKeep}>
+            Keep editing
+          </Button>
+          <Button variant="primary" onClick={onLock}>
+            Lock anyway
+          </Button>
+        </>
+      }
+    >
+      <p>
+        {unsavedQuestion(labels)} Locking keeps them encrypted in the vault and offers them back when you unlock.
+      </p>
+    </Dialog>
+  );
+}
