@@ -131,6 +131,12 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
     useCallback((path: string) => setPanel({ name: 'settings', section: 'backup', openedBackup: { path } }), [setPanel]),
   );
 
+  // After unlock the eyes go to the top of the vault: the focus starts in the document search.
+  useEffect(() => {
+    const search = document.querySelector<HTMLElement>('[data-testid="header-search"]');
+    (search ?? document.getElementById('main-content'))?.focus();
+  }, []);
+
   useEffect(() => {
     if (reopen.length === 0) return;
     for (const place of reopen) {

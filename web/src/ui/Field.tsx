@@ -1,4 +1,4 @@
-import { useState, type InputHTMLAttributes, type ReactNode, type Ref } from 'react';
+import { useState, type InputHTMLAttributes, type KeyboardEvent, type ReactNode, type Ref } from 'react';
 import { FieldFrame } from './FieldFrame';
 
 export interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'id'> {
@@ -34,12 +34,39 @@ export function TextField({ label, hint, error, after, below, inputRef, classNam
   );
 }
 
-/** A password field with a "Show" toggle, so a tired typist can check what they typed. */
+/**
+ * A password field with a "Show" toggle, so a tired typist can check what they
+ * typed, and a warning while Caps Lock is on.
+ */
 export function PasswordField(props: Omit<TextFieldProps, 'type' | 'after'>) {
   const [shown, setShown] = useState(false);
+  const [capsLock, setCapsLock] = useState(false);
+  const readCapsLock = (event: KeyboardEvent<HTMLInputElement>) => setCapsLock(event.getModifierState('CapsLock'));
   return (
     <TextField
       {...props}
+      onKeyDown={(event) => {
+        readCapsLock(event);
+        props.onKeyDown?.(event);
+      }}
+      onKeyUp={(event) => {
+        readCapsLock(event);
+        props.onKeyUp?.(event);
+      }}
+      onBlur={(event) => {
+        setCapsLock(false);
+        props.onBlur?.(event);
+      }}
+      below={
+        <>
+          {capsLock && (
+            <p className="caps-lock-warning" role="status">
+              Caps Lock is on.
+            </p>
+          )}
+          {props.below}
+        </>
+      }
       type={shown ? 'text' : 'password'}
       autoComplete={props.autoComplete ?? 'current-password'}
       spellCheck={false}

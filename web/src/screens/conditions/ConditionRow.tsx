@@ -4,6 +4,7 @@ import { call } from '../../lib/commands';
 import type { Condition } from '../../lib/records';
 import { Button, Checkbox, ConfirmDialog, SelectField } from '../../ui';
 import { useHasKeptDraft } from '../../lib/useUnsaved';
+import { useOptimistic } from '../../lib/optimistic';
 import { Options } from './options';
 import { LinkedItems } from './LinkedItems';
 import { NameEditor } from './NameEditor';
@@ -26,6 +27,12 @@ export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRo
   const [renaming, setRenaming] = useState(useHasKeptDraft(renameKey));
   const [deleting, setDeleting] = useState(false);
   const { id, name, isServiceConnected, vaRating, bilateralLimb } = condition;
+  // The tick answers at once; a failed save puts it back (the panel's red box says why).
+  const serviceConnected = useOptimistic(isServiceConnected, (on) =>
+    run(() => call('update_condition', { id, name: null, isServiceConnected: on })).then((saved) => {
+      if (!saved) throw new Error('not saved');
+    }),
+  );
   const toggleTitle = expanded ? 'Hide linked items' : 'Show linked items';
 
   // Rating and limb always travel together, so changing one never clears the other.
@@ -77,10 +84,7 @@ export function ConditionRow({ condition, expanded, onToggle, run }: ConditionRo
       </div>
       <div className="condition-controls">
         <span title="Marked service-connected on the decision">
-          <Checkbox
-            checked={isServiceConnected}
-            onChange={() => run(() => call('update_condition', { id, name: null, isServiceConnected: !isServiceConnected }))}
-          >
+          <Checkbox checked={serviceConnected.value} onChange={(on) => serviceConnected.set(on)}>
             Service-connected
           </Checkbox>
         </span>

@@ -4,6 +4,7 @@ import { formatDate } from '../../lib/dates';
 import type { Deadline } from '../../lib/records';
 import { restoreDeadline } from '../../lib/restoreRecords';
 import { useFrame } from '../../shell/frame';
+import { useOptimistic } from '../../lib/optimistic';
 import { CLAIM_DATE_DRAFT_KEY, ClaimDateForm } from './ClaimDateForm';
 import { DatesCardFrame } from './DatesCardFrame';
 import './dates.css';
@@ -40,7 +41,7 @@ export function ClaimDatesCard() {
         <DatedRow
           key={item.id}
           item={item}
-          onToggle={() => void setDone.run({ id: item.id, done: !item.done }).catch(() => {})}
+          onToggle={(done) => setDone.run({ id: item.id, done })}
           onDelete={() => void removeItem(item)}
         />
       ))}
@@ -48,12 +49,15 @@ export function ClaimDatesCard() {
   );
 }
 
-function DatedRow({ item, onToggle, onDelete }: { item: Deadline; onToggle: () => void; onDelete: () => void }) {
-  const status = deadlineStatus(item);
-  const toggle = doneToggleTitle(item);
+function DatedRow({ item, onToggle, onDelete }: { item: Deadline; onToggle: (done: boolean) => Promise<unknown>; onDelete: () => void }) {
+  // The tick answers at once; a failed save puts it back and the card's red box says why.
+  const done = useOptimistic(item.done, onToggle);
+  const shown = { ...item, done: done.value };
+  const status = deadlineStatus(shown);
+  const toggle = doneToggleTitle(shown);
   return (
-    <li className={`dates-row${item.done ? ' is-done' : ''}`} data-testid="claim-date">
-      <input type="checkbox" className="dates-row__check" checked={item.done} title={toggle} aria-label={`${toggle}: ${item.title}`} onChange={onToggle} />
+    <li className={`dates-row${shown.done ? ' is-done' : ''}`} data-testid="claim-date">
+      <input type="checkbox" className="dates-row__check" checked={shown.done} title={toggle} aria-label={`${toggle}: ${item.title}`} onChange={(e) => done.set(e.target.checked)} />
       <div className="dates-row__main">
         <span className="dates-row__title">{item.title}</span>
         <span className="dates-row__sub">
