@@ -28,6 +28,13 @@ async function findsOnly(page, word, title) {
   assert.equal(await hits.count(), 1);
 }
 
+/** Escape asks before the files still waiting are dropped. */
+async function stopImporting(page) {
+  await page.keyboard.press('Escape');
+  await page.getByTestId('stop-importing').getByRole('button', { name: 'Stop importing' }).click();
+  await page.getByTestId('import-dialog').waitFor({ state: 'detached' });
+}
+
 const PRINT = 'font-family: sans-serif; margin: 40px; color: #000; background: #fff';
 
 /** A letter with a text layer, printed by Chromium. */
@@ -173,8 +180,7 @@ describe('importing documents', () => {
     await page.evaluate((paths) => window.__quillbrookEvent('drop://files', { paths }), [pdfPath, pdfPath]);
     await overlay.waitFor({ state: 'detached' });
     await page.getByTestId('import-dialog').getByRole('heading', { name: 'Import document' }).waitFor();
-    await page.keyboard.press('Escape');
-    await page.getByTestId('import-dialog').waitFor({ state: 'detached' });
+    await stopImporting(page);
 
     for (const theme of ['light', 'dark']) {
       await page.evaluate((chosen) => {
@@ -188,8 +194,7 @@ describe('importing documents', () => {
       await page.screenshot({ path: path.join(ARTIFACTS, `import-dialog-${theme}-200.png`) });
       await page.getByRole('button', { name: 'Import & next' }).scrollIntoViewIfNeeded();
       await page.screenshot({ path: path.join(ARTIFACTS, `import-dialog-${theme}-200-actions.png`) });
-      await page.keyboard.press('Escape');
-      await page.getByTestId('import-dialog').waitFor({ state: 'detached' });
+      await stopImporting(page);
     }
     await page.close();
   });

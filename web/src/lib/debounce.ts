@@ -7,6 +7,8 @@ export interface Debouncer<T> {
   /** Runs the pending value now, if any. */
   flush(): void;
   cancel(): void;
+  /** Whether a value waits to be run. */
+  pending(): boolean;
 }
 
 export interface TimerEnv {
@@ -44,5 +46,6 @@ export function createDebouncer<T>(ms: number, run: (value: T) => void, timers: 
       stop();
       pending = null;
     },
+    pending: () => pending !== null,
   };
 }

@@ -44,7 +44,8 @@ export interface UnsavedFormOptions {
   key: string;
   label: string;
   place: DraftPlace;
-  dirty: boolean;
+  /** Holds changes; a function for a form that learns it outside a render (a save waiting on a timer). */
+  dirty: boolean | (() => boolean);
   element: RefObject<HTMLElement | null>;
   /** True when saved; false leaves the form open with its error shown. */
   save: () => Promise<boolean>;
@@ -72,7 +73,10 @@ export function useUnsavedForm(options: UnsavedFormOptions): void {
       get place() {
         return now().place;
       },
-      dirty: () => now().dirty,
+      dirty: () => {
+        const { dirty } = now();
+        return typeof dirty === 'function' ? dirty() : dirty;
+      },
       element: () => now().element.current,
       save: () => now().save(),
       values: () => now().values(),

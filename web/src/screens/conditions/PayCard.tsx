@@ -1,4 +1,5 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { useKeptDraft, useUnsavedForm } from '../../lib/useUnsaved';
 import { SMC_LEVELS } from '../../lib/benefitChoices';
 import { useCommand, useRecordsChanged } from '../../lib/data';
 import { createDebouncer } from '../../lib/debounce';
@@ -13,6 +14,7 @@ import { CalculatorCard } from './CalculatorCard';
 import { loadPayProfile, savePayProfile } from './payProfileStore';
 
 const SAVE_DELAY_MS = 400;
+const PAY_DRAFT_KEY = 'pay:dependants';
 const SMC_OPTIONS = [{ value: '', label: 'None' }, ...SMC_LEVELS.map((level) => ({ value: level, label: `SMC-${level}` }))];
 
 /**
@@ -39,9 +41,30 @@ function PayCalculator({ combined }: { combined: number | undefined }) {
     [changed],
   );
   useEffect(() => () => saver.flush(), [saver]);
+  const kept = useKeptDraft<PayDependants>(PAY_DRAFT_KEY);
   useEffect(() => {
-    void loadPayProfile().then((stored) => alive() && setProfile(dependantsOf(stored)));
-  }, [alive]);
+    void loadPayProfile().then((stored) => {
+      if (!alive()) return;
+      setProfile(kept ?? dependantsOf(stored));
+      // Changed just before the vault locked: saved now.
+      if (kept !== null) saver.schedule(kept);
+    });
+  }, [alive, kept, saver]);
+
+  // A change waiting for its save counts as unsaved, so a lock in that moment keeps it.
+  const box = useRef<HTMLDivElement>(null);
+  useUnsavedForm({
+    key: PAY_DRAFT_KEY,
+    label: 'your pay details',
+    place: { panel: 'conditions' },
+    dirty: () => saver.pending(),
+    element: box,
+    save: async () => {
+      saver.flush();
+      return true;
+    },
+    values: () => profile,
+  });
 
   const pay = useCommand(
     'monthly_pay',
@@ -60,7 +83,7 @@ function PayCalculator({ combined }: { combined: number | undefined }) {
   const result = profile !== null && combined !== undefined ? pay.data : undefined;
 
   return (
-    <div data-testid="pay-card">
+    <div data-testid="pay-card" ref={box}>
       {result && (
         <p className="calc-card-headline" data-testid="pay-headline">
           {formatCents(result.monthlyCents)}/mo

@@ -99,16 +99,19 @@ export function DocumentForm({ document, state }: { document: DocumentRecord; st
 /** The footer that never scrolls away: the save failure, "Saved", and "Save changes". */
 export function DocumentSaveBar({ document, state }: { document: DocumentRecord; state: DocumentDraftState }) {
   const { dirty, saving, error, saved } = state;
+  if (!dirty && saved === null && error === null) return null;
   return (
     <div className="drawer-footer">
       <ErrorBox message={error} />
       <div className="drawer-footer__row">
         <p className="drawer-footer__status" role="status">
-          {saved !== null ? <span className="success-line">✓ {saved}</span> : dirty ? 'Unsaved changes' : ''}
+          {saved !== null && !dirty ? <span className="success-line">✓ {saved}</span> : dirty ? 'Unsaved changes' : ''}
         </p>
-        <Button variant="primary" type="submit" form={`document-form-${document.id}`} disabled={!dirty || saving}>
-          {saving ? 'Saving…' : 'Save changes'}
-        </Button>
+        {dirty && (
+          <Button variant="primary" type="submit" form={`document-form-${document.id}`} disabled={saving}>
+            {saving ? 'Saving…' : 'Save changes'}
+          </Button>
+        )}
       </div>
     </div>
   );
