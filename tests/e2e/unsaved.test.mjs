@@ -102,6 +102,67 @@ describe('unsaved work', () => {
     await page.close();
   });
 
+  test('every other editing form asks before its changes go, whichever way it is closed', async () => {
+    await vault.command('create_condition', { name: 'Back strain', isServiceConnected: false });
+    const page = await vault.openPage();
+    const ask = page.getByTestId('save-changes');
+    const cases = [
+      {
+        label: 'an appointment',
+        open: async () => {
+          await page.getByRole('button', { name: 'Manage' }).click();
+          await page.getByTestId('panel-appointments').getByRole('button', { name: 'New appointment' }).click();
+          await page.getByTestId('appointment-form').getByLabel('Title').fill('C&P exam');
+        },
+        close: () => page.getByRole('button', { name: 'Close panel' }).click(),
+        gone: () => page.getByTestId('panel-appointments').waitFor({ state: 'detached' }),
+      },
+      {
+        label: 'a claim date',
+        open: async () => {
+          await page.getByTestId('claim-dates-card').getByRole('button', { name: '+ Add' }).click();
+          await page.getByTestId('claim-date-form').getByLabel('What did you file?').fill('Increased rating');
+        },
+        close: () => page.getByTestId('claim-date-form').getByRole('button', { name: 'Cancel' }).click(),
+        gone: () => page.getByTestId('claim-date-form').waitFor({ state: 'detached' }),
+      },
+      {
+        label: 'a records request',
+        open: async () => {
+          await page.getByTestId('record-requests-card').getByRole('button', { name: '+ Add' }).click();
+          await page.getByTestId('record-request-form').getByLabel('What did you ask for?').fill('C-file');
+        },
+        close: () => page.getByTestId('record-request-form').getByRole('button', { name: 'Cancel' }).click(),
+        gone: () => page.getByTestId('record-request-form').waitFor({ state: 'detached' }),
+      },
+      {
+        label: 'a condition name',
+        open: async () => {
+          await page.getByRole('button', { name: 'Benefits & conditions' }).click();
+          await page.getByTestId('condition-row').getByRole('button', { name: 'Rename' }).click();
+          await page.getByLabel('Condition name').fill('Lower back strain');
+        },
+        close: () => clickBeside(page),
+        gone: () => page.getByTestId('panel-conditions').waitFor({ state: 'detached' }),
+      },
+    ];
+    for (const { label, open, close, gone } of cases) {
+      await open();
+      await close();
+      await ask.getByText(`You have changes in ${label} that are not saved yet.`).waitFor();
+      await ask.getByRole('button', { name: 'Keep editing' }).click();
+      await ask.waitFor({ state: 'detached' });
+      await close();
+      await ask.getByRole('button', { name: 'Discard' }).click();
+      await gone();
+    }
+    assert.deepEqual(await vault.command('list_appointments'), []);
+    assert.deepEqual(await vault.command('list_deadlines'), []);
+    assert.deepEqual(await vault.command('list_record_requests'), []);
+    assert.deepEqual((await vault.command('list_conditions')).map((c) => c.name), ['Back strain']);
+    await page.close();
+  });
+
   test('Escape in the journal form closes one layer, and asks first when something is typed', async () => {
     const page = await vault.openPage();
     await page.getByRole('button', { name: 'Symptom Journal' }).click();
