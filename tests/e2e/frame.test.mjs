@@ -132,12 +132,18 @@ describe('main frame', () => {
     await page.waitForTimeout(200);
     assert.equal(await heading.textContent(), 'Import file 2 of 3');
 
+    // Cancel and Escape ask before the files still waiting are dropped.
+    const stop = page.getByTestId('stop-importing');
     await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await stop.getByText('2 files have not been imported.').waitFor();
+    await stop.getByRole('button', { name: 'Stop importing' }).click();
     await dialog.waitFor({ state: 'detached' });
     vault.dialogs.open(['/home/v/letter.png']);
     await page.getByRole('navigation', { name: 'Main' }).getByRole('button', { name: 'Import files' }).click();
     await heading.filter({ hasText: 'Import document' }).waitFor();
     await page.keyboard.press('Escape');
+    await stop.getByText('1 file has not been imported.').waitFor();
+    await stop.getByRole('button', { name: 'Stop importing' }).click();
     await dialog.waitFor({ state: 'detached' });
     await page.close();
   });
@@ -217,6 +223,10 @@ describe('main frame', () => {
     await page.clock.install();
     await page.goto(server.url);
     await waitForPhase(page, 'unlocked');
+    // Time stands still between steps, so the page's own work (the notice
+    // before the lock among it) never eats into the margins below.
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
+    await page.mouse.move(100, 100);
 
     await page.clock.runFor(59_000);
     await page.mouse.move(200, 200);
