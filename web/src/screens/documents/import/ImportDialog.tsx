@@ -26,20 +26,22 @@ export function ImportDialog({ queue, onImported, onNext, onClose }: ImportDialo
   if (path === null) return null;
   const stop = () => setAsking(true);
   return (
-    <Dialog title={importHeading(queue)} onClose={busy ? undefined : stop} backdropDismiss={false} wide testId="import-dialog">
-      <ImportForm
-        key={path}
-        path={path}
-        more={hasMore(queue)}
-        several={queue.paths.length > 1}
-        onImported={(document) => {
-          onImported(document);
-          onNext();
-        }}
-        onSkip={onNext}
-        onCancel={stop}
-        onBusy={setBusy}
-      />
+    <>
+      <Dialog title={importHeading(queue)} onClose={busy ? undefined : stop} backdropDismiss={false} wide testId="import-dialog">
+        <ImportForm
+          key={path}
+          path={path}
+          more={hasMore(queue)}
+          several={queue.paths.length > 1}
+          onImported={(document) => {
+            onImported(document);
+            onNext();
+          }}
+          onSkip={onNext}
+          onCancel={stop}
+          onBusy={setBusy}
+        />
+      </Dialog>
       {asking && (
         <StopImporting
           left={filesLeft(queue)}
@@ -50,7 +52,7 @@ export function ImportDialog({ queue, onImported, onNext, onClose }: ImportDialo
           onKeep={() => setAsking(false)}
         />
       )}
-    </Dialog>
+    </>
   );
 }
 
