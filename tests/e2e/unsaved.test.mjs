@@ -120,7 +120,7 @@ describe('unsaved work', () => {
       {
         label: 'a claim date',
         open: async () => {
-          await page.getByTestId('claim-dates-card').getByRole('button', { name: '+ Add' }).click();
+          await page.getByTestId('card-deadlines').getByRole('button', { name: '+ Add' }).click();
           await page.getByTestId('claim-date-form').getByLabel('What did you file?').fill('Increased rating');
         },
         close: () => page.getByTestId('claim-date-form').getByRole('button', { name: 'Cancel' }).click(),
@@ -129,7 +129,7 @@ describe('unsaved work', () => {
       {
         label: 'a records request',
         open: async () => {
-          await page.getByTestId('record-requests-card').getByRole('button', { name: '+ Add' }).click();
+          await page.getByTestId('card-recordRequests').getByRole('button', { name: '+ Add' }).click();
           await page.getByTestId('record-request-form').getByLabel('What did you ask for?').fill('C-file');
         },
         close: () => page.getByTestId('record-request-form').getByRole('button', { name: 'Cancel' }).click(),
