@@ -84,6 +84,21 @@ export function SettingsGroups({ groups }: { groups: readonly SettingsGroup[] })
   );
 }
 
+/**
+ * Scrolls the Settings panel so that `element` sits just under the row of
+ * groups, which stays over the top of the panel and would cover it otherwise.
+ */
+export function bringIntoView(element: HTMLElement): void {
+  const found = scrollerOf(element);
+  const nav = found?.scroller.querySelector('.settings-nav');
+  if (found === null || found === undefined || !(nav instanceof HTMLElement)) {
+    element.scrollIntoView({ block: 'start' });
+    return;
+  }
+  const below = element.getBoundingClientRect().top - nav.getBoundingClientRect().bottom - 8;
+  found.scroller.scrollTop += below / found.scale;
+}
+
 function groupElementId(id: string): string {
   return `settings-group-${id}`;
 }

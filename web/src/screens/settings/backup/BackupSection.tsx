@@ -7,6 +7,7 @@ import { useAlive } from '../../../lib/hooks';
 import { Button, ErrorBox } from '../../../ui';
 import type { PanelReads } from '../panelState';
 import { usePanelMessages } from '../panelState';
+import { bringIntoView } from '../SettingsNav';
 import { AutoBackupBox } from './AutoBackupBox';
 import { CheckResult } from './CheckResult';
 import { exportBackup } from './exportBackup';
@@ -49,8 +50,9 @@ export function BackupSection(props: BackupSectionProps) {
     if (!focused) return;
     // After the panel's own opening, which focuses its first control.
     const timer = window.setTimeout(() => {
-      heading.current?.scrollIntoView({ block: 'start' });
-      heading.current?.focus();
+      if (heading.current === null) return;
+      bringIntoView(heading.current);
+      heading.current.focus({ preventScroll: true });
     }, 0);
     return () => window.clearTimeout(timer);
   }, [focused, openedBackup]);
