@@ -158,7 +158,7 @@ export function AllDocumentsCard() {
             onSort={(column) => setSort((current) => nextSort(current, column))}
             onRowClick={onRowClick}
             onCheck={onCheck}
-            onFeature={(id) => void toggleFeatured(id)}
+            onFeature={toggleFeatured}
           />
         )}
       </div>

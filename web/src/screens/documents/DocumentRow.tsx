@@ -12,7 +12,7 @@ interface DocumentRowProps {
   featured: boolean;
   onRowClick: (id: number, event: MouseEvent) => void;
   onCheck: (id: number, event: MouseEvent) => void;
-  onFeature: (id: number) => void;
+  onFeature: (id: number) => Promise<unknown>;
 }
 
 /**

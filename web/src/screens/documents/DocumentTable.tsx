@@ -12,7 +12,7 @@ interface DocumentTableProps {
   onSort: (column: SortColumn) => void;
   onRowClick: (id: number, event: MouseEvent) => void;
   onCheck: (id: number, event: MouseEvent) => void;
-  onFeature: (id: number) => void;
+  onFeature: (id: number) => Promise<unknown>;
 }
 
 const SORTABLE: { column: SortColumn; label: string }[] = [

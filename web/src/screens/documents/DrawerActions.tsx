@@ -39,7 +39,7 @@ export function DrawerActions({ document, onDeleted }: DrawerActionsProps) {
   return (
     <div className="drawer-actions">
       <div className="button-row">
-        <FeatureStar title={document.title} featured={featured} onToggle={() => void toggleFeatured(document.id)} />
+        <FeatureStar title={document.title} featured={featured} onToggle={() => toggleFeatured(document.id)} />
         {document.fileBlobPath !== '' && <Button onClick={() => void exportCopy()}>Export copy</Button>}
         <Button variant="danger" onClick={() => setConfirming(true)}>
           Delete

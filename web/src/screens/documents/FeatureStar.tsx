@@ -6,6 +6,7 @@ import { useCallback } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { call } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
+import { useOptimistic } from '../../lib/optimistic';
 import { useFrame } from '../../shell/frame';
 
 export const FEATURE_LABEL = 'Feature on dashboard';
@@ -18,7 +19,10 @@ export function useFeaturedIds(): { ids: ReadonlySet<number>; error: string | nu
   return { ids, error: pinned.error?.message ?? null };
 }
 
-/** Pins or unpins a document; a failure shows in the notice strip. */
+/**
+ * Pins or unpins a document. A failure shows in the notice strip and is
+ * passed on, so the star that asked can go back to what is stored.
+ */
 export function useToggleFeatured(): (id: number) => Promise<void> {
   const { changed, notify } = useFrame();
   return useCallback(
@@ -28,6 +32,7 @@ export function useToggleFeatured(): (id: number) => Promise<void> {
         changed();
       } catch (reason) {
         notify(toCommandError(reason).message);
+        throw reason;
       }
     },
     [changed, notify],
@@ -37,11 +42,15 @@ export function useToggleFeatured(): (id: number) => Promise<void> {
 interface FeatureStarProps {
   title: string;
   featured: boolean;
-  onToggle: () => void;
+  /** Saves the flip; rejects when it failed (the caller has already said why). */
+  onToggle: () => Promise<unknown>;
   className?: string;
 }
 
-export function FeatureStar({ title, featured, onToggle, className = '' }: FeatureStarProps) {
+export function FeatureStar({ title, featured: stored, onToggle, className = '' }: FeatureStarProps) {
+  // The star flips at once; a slow save must not invite a second click that undoes the first.
+  const star = useOptimistic(stored, () => onToggle());
+  const featured = star.value;
   const label = featured ? UNPIN_LABEL : FEATURE_LABEL;
   return (
     <button
@@ -52,7 +61,7 @@ export function FeatureStar({ title, featured, onToggle, className = '' }: Featu
       aria-label={`${label}: ${title}`}
       onClick={(event) => {
         event.stopPropagation();
-        onToggle();
+        star.set(!featured);
       }}
     >
       {featured ? '★' : '☆'}

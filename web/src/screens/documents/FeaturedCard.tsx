@@ -29,7 +29,7 @@ export function FeaturedCard() {
               <span className="tile-title">{document.title}</span>
               <span className="tile-category muted">{document.category}</span>
             </button>
-            <FeatureStar title={document.title} featured onToggle={() => void toggleFeatured(document.id)} className="tile-unpin" />
+            <FeatureStar title={document.title} featured onToggle={() => toggleFeatured(document.id)} className="tile-unpin" />
           </li>
         ))}
         {documents.length < MAX_FEATURED && (
