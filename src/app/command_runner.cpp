@@ -53,6 +53,17 @@ std::string worker_failure_text(std::string_view name) {
 }
 }  // namespace
 
+TaskQueue& CommandRunner::queue_for(const CommandSpec* spec) {
+  // An unknown name is answered on the serial thread, in order with the rest.
+  if (!spec) return ui_;
+  switch (spec->thread) {
+    case CommandThread::Worker: return workers_;
+    case CommandThread::Recognition: return recognition_;
+    case CommandThread::Ui: break;
+  }
+  return ui_;
+}
+
 void CommandRunner::submit(std::string name, std::string body, std::function<void(Reply)> done) {
   const CommandSpec* spec = find_command(name);
   bool worker = spec && spec->thread == CommandThread::Worker;
@@ -80,7 +91,7 @@ void CommandRunner::submit(std::string name, std::string body, std::function<voi
     }
     done(std::move(reply));
   };
-  (worker ? workers_ : ui_).post(std::move(task));
+  queue_for(spec).post(std::move(task));
 }
 
 Reply CommandRunner::run(std::string name, std::string body) {

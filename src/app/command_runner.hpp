@@ -1,6 +1,7 @@
 // CommandRunner: the threads commands run on. UI commands run one at a time,
 // in arrival order, on one serial thread; worker commands run on a small pool
-// and may finish after later calls. Both transports (the window's scheme and
+// and may finish after later calls; page recognition runs on a thread of its
+// own, one page at a time, beside both. Both transports (the window's scheme and
 // the loopback server) go through here, so they reach the same dispatcher.
 #pragma once
 
@@ -37,7 +38,7 @@ class TaskQueue {
 
 class CommandRunner {
  public:
-  explicit CommandRunner(Dispatcher& d) : dispatcher_(d), ui_(1), workers_(2) {}
+  explicit CommandRunner(Dispatcher& d) : dispatcher_(d), ui_(1), workers_(2), recognition_(1) {}
   // Runs the call on its thread and hands the reply to `done` there.
   void submit(std::string name, std::string body, std::function<void(Reply)> done);
   // Submits and waits for the reply (loopback server threads, tests).
@@ -48,6 +49,8 @@ class CommandRunner {
   Dispatcher& dispatcher_;
   TaskQueue ui_;
   TaskQueue workers_;
+  TaskQueue recognition_;
+  TaskQueue& queue_for(const CommandSpec* spec);
 };
 
 // How a reply goes on the wire (status, content type, bytes). Binary results

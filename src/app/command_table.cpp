@@ -11,6 +11,7 @@ constexpr auto N = ArgType::Number;
 constexpr auto O = ArgType::Object;
 constexpr auto UI = CommandThread::Ui;
 constexpr auto W = CommandThread::Worker;
+constexpr auto R = CommandThread::Recognition;
 constexpr auto Y = Guard::Yes;
 constexpr auto G0 = Guard::No;
 
@@ -79,7 +80,7 @@ std::vector<CommandSpec> build_table() {
       {"get_symptom_tracker", {}, UI, Y},
       {"set_symptom_tracker", {{"json", S}}, UI, Y},
       {"bah_lookup", {{"zip", S}, {"grade", S}, {"withDependents", B}}, UI, G0},
-      {"ocr_page", {{"image", ArgType::ByteList}}, UI, G0},
+      {"ocr_page", {{"image", ArgType::ByteList}}, R, G0},
       {"create_symptom_entry", {{"new", O}}, UI, Y},
       {"list_symptom_entries", {{"filter", O}}, UI, Y},
       {"update_symptom_entry", {{"id", I}, {"patch", O}}, UI, Y},

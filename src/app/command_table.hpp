@@ -29,7 +29,11 @@ struct ArgSpec {
   bool optional = false;  // absent and null both mean "not given"
 };
 
-enum class CommandThread { Ui, Worker };
+// Ui: the one serial thread, in arrival order. Worker: the small pool of the
+// worker commands. Recognition: a thread of its own for reading page images,
+// which takes seconds a page and needs neither the vault nor the lock, so
+// serial commands never queue behind it; pages are read one at a time.
+enum class CommandThread { Ui, Worker, Recognition };
 
 // Guard::Yes: the bridge takes the AppState lock and refuses with `locked`
 // before the command runs. Guard::No: the command manages state itself.

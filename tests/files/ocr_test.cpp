@@ -2,6 +2,11 @@
 // and the system engine on a page rendered in the test from known text.
 #include <cairo.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include "app/command_runner.hpp"
 #include "platform/ocr_engine.hpp"
 #include "support/test_app.hpp"
 
@@ -77,6 +82,60 @@ TEST(OcrPage, RefusesEmptyAndUnreadableInput) {
   AppError junk = app.err("ocr_page", {{"image", {1, 2, 3, 4, 5, 6, 7, 8}}});
   EXPECT_EQ(junk.kind, ErrorKind::Internal);
   EXPECT_TRUE(junk.message.starts_with("OCR decode failed: ")) << junk.message;
+}
+
+// An engine that holds every page until released, counting how many it holds.
+class HeldOcr final : public OcrEngine {
+ public:
+  Result<std::string> recognize(std::span<const std::uint8_t>) override {
+    std::unique_lock lock(mutex);
+    ++reading;
+    most_at_once = std::max(most_at_once, reading);
+    cv.notify_all();
+    cv.wait(lock, [&] { return released; });
+    --reading;
+    return std::string("page");
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    cv.notify_all();
+  }
+  bool wait_reading(int n) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(5), [&] { return reading == n; });
+  }
+  std::mutex mutex;
+  std::condition_variable cv;
+  int reading = 0;
+  int most_at_once = 0;
+  bool released = false;
+};
+
+// Recognition takes seconds a page: the serial commands, clicking Import
+// among them, must not queue behind it, and pages are read one at a time.
+TEST(OcrPage, ReadsBesideSerialCommandsOnePageAtATime) {
+  TestApp app;
+  HeldOcr held;
+  app.platform.ocr_double = &held;
+  std::promise<Reply> first, second, status;  // outlive the runner's threads
+  CommandRunner runner(app.dispatcher);
+  runner.submit("ocr_page", R"({"image":[1]})", [&](Reply r) { first.set_value(std::move(r)); });
+  runner.submit("ocr_page", R"({"image":[2]})", [&](Reply r) { second.set_value(std::move(r)); });
+  ASSERT_TRUE(held.wait_reading(1));
+
+  runner.submit("app_status", "", [&](Reply r) { status.set_value(std::move(r)); });
+  auto answered = status.get_future();
+  const bool beside = answered.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  held.release();
+  EXPECT_TRUE(beside) << "app_status waited for a page being read";
+
+  auto a = first.get_future().get();
+  auto b = second.get_future().get();
+  EXPECT_EQ(std::get<Json>(a), "page");
+  EXPECT_EQ(std::get<Json>(b), "page");
+  EXPECT_EQ(held.most_at_once, 1);
+  if (beside) EXPECT_TRUE(std::holds_alternative<Json>(answered.get()));
 }
 
 }  // namespace
