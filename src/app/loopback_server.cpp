@@ -119,6 +119,15 @@ struct LoopbackServer::Impl {
     return true;
   }
 
+  // The HTTP library compresses a reply whenever the client accepts brotli
+  // or gzip, at its highest cost: a 2.7 MB document list took ten seconds
+  // to compress for a copy that never leaves this machine. Forgetting what
+  // the client accepts makes every reply go out as it is. The request is the
+  // server's own (non-const) object, handed to the handlers read-only.
+  static void send_uncompressed(const httplib::Request& req) {
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+  }
+
   static void send(httplib::Response& res, WireReply w) {
     res.status = w.status;
     if (!w.bytes) {
@@ -142,6 +151,7 @@ struct LoopbackServer::Impl {
       if (res.status == 413) res.set_content(body_too_large_text(), "text/plain; charset=utf-8");
     });
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      send_uncompressed(req);
       res.set_header("Content-Security-Policy", content_security_policy());
       res.set_header("X-Content-Type-Options", "nosniff");
       res.set_header("Cache-Control", "no-store");

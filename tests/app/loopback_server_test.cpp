@@ -165,6 +165,22 @@ TEST_F(LoopbackServerTest, ServesTheInterfaceWithItsPolicy) {
   EXPECT_EQ(client->Get("/../etc/passwd")->status, 404);
 }
 
+// A browser asks for brotli and gzip on every request; compressing at run
+// time cost seconds a reply on this machine, for bytes that never leave it.
+TEST_F(LoopbackServerTest, RepliesGoOutUncompressedWhateverTheClientAccepts) {
+  httplib::Client raw("127.0.0.1", port);
+  raw.set_decompress(false);
+  const httplib::Headers accepts{{"Accept-Encoding", "gzip, deflate, br"}, {"X-Quillbrook-Secret", kSecret}};
+  auto call = raw.Post("/api/app_status", accepts, "", "application/json");
+  ASSERT_TRUE(call);
+  EXPECT_FALSE(call->has_header("Content-Encoding"));
+  EXPECT_EQ(call->body, R"({"initialized":false,"unlocked":false,"dataDir":null})");
+  auto page = raw.Get("/", accepts);
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->has_header("Content-Encoding"));
+  EXPECT_NE(page->body.find("id=\"root\""), std::string::npos);
+}
+
 TEST_F(LoopbackServerTest, StreamsEvents) {
   httplib::Client stream_client("127.0.0.1", port);
   std::string received;
