@@ -1,6 +1,7 @@
 #include "store/search_index.hpp"
 
 #include <array>
+#include <vector>
 
 #include "store/meta.hpp"
 
@@ -102,6 +103,77 @@ Status drop_objects(Db& db) {
   return {};
 }
 
+// Tables of an index being replaced are renamed to this prefix and a number,
+// then emptied and dropped a little at a time (drop_retired_search_index).
+constexpr std::string_view kRetiredPrefix = "search_retired_";
+
+Result<std::vector<std::string>> table_names(Db& db, std::string_view sql) {
+  QB_ASSIGN(Stmt s, db.prepare(sql));
+  std::vector<std::string> names;
+  for (;;) {
+    QB_ASSIGN(bool row, s.step());
+    if (!row) return names;
+    names.push_back(s.text(0));
+  }
+}
+
+// The index tables themselves (not the tables FTS5 keeps their data in) that
+// were retired and not yet dropped, oldest first.
+Result<std::vector<std::string>> retired_tables(Db& db) {
+  return table_names(db,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'search\\_retired\\_%' "
+                     "ESCAPE '\\' AND sql LIKE 'CREATE VIRTUAL TABLE%' ORDER BY rootpage, name");
+}
+
+// Moves the present index tables out of the way under fresh names: a rename
+// touches the schema only, where dropping them frees every page they hold
+// (seconds for a large index, all of it before the vault could open).
+Status retire_objects(Db& db) {
+  for (auto name : kTriggers) QB_TRY(db.exec("DROP TRIGGER IF EXISTS " + std::string(name)));
+  QB_ASSIGN(auto present, table_names(db,
+                                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+                                      "('search_documents', 'search_tags', 'search_pages')"));
+  QB_ASSIGN(Stmt taken, db.prepare("SELECT count(*) FROM sqlite_master WHERE name = ?1 OR name LIKE ?1 || '\\_%' "
+                                   "ESCAPE '\\'"));
+  int n = 0;
+  for (const auto& table : present) {
+    std::string to;
+    for (;;) {
+      to = std::string(kRetiredPrefix) + std::to_string(++n);
+      taken.reset().bind(1, to);
+      QB_ASSIGN(bool row, taken.step());
+      if (row && taken.int64(0) == 0) break;
+    }
+    taken.reset();  // no statement may still be reading the schema it changes
+    QB_TRY(db.exec("ALTER TABLE \"" + table + "\" RENAME TO \"" + to + "\""));
+  }
+  return {};
+}
+
+// Deletes up to `rows` rows of the first non-empty table FTS5 keeps `table`'s
+// data in; false when they are all empty. What FTS5 reads to open the table,
+// and so to drop it, stays: its configuration, and the first rows of its
+// data (the averages and the structure record, ids up to 10).
+Result<bool> empty_some(Db& db, const std::string& table, int rows) {
+  struct Part {
+    std::string_view suffix, key, keep;
+  };
+  constexpr Part kParts[] = {{"_data", "id", " WHERE id > 10"}, {"_idx", "(segid, term)", ""},
+                             {"_docsize", "id", ""}, {"_content", "id", ""}};
+  for (const auto& part : kParts) {
+    const std::string shadow = "\"" + table + std::string(part.suffix) + "\"";
+    QB_ASSIGN(Stmt exists, db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    QB_ASSIGN(bool present, exists.bind(1, table + std::string(part.suffix)).step());
+    if (!present) continue;
+    const std::string key(part.key);
+    QB_ASSIGN(Stmt del, db.prepare("DELETE FROM " + shadow + " WHERE " + key + " IN (SELECT " + key + " FROM " +
+                                   shadow + std::string(part.keep) + " LIMIT ?1)"));
+    QB_TRY(del.bind(1, rows).run());
+    if (db.changes() > 0) return true;
+  }
+  return false;
+}
+
 // The rows after `at` of the current stage, in key order.
 constexpr std::array<std::string_view, 3> kStageRows = {
     "SELECT id, 0, " QB_LIKE_TEXT("title") ", " QB_LIKE_TEXT("notes") ", 1 FROM documents WHERE id > ?1 ORDER BY id LIMIT ?3",
@@ -109,6 +181,7 @@ constexpr std::array<std::string_view, 3> kStageRows = {
     "SELECT document_id, page, " QB_LIKE_TEXT("text") ", NULL, " QB_PAGE_FITS("document_text")
     " FROM document_text WHERE (document_id, page) > (?1, ?2) ORDER BY document_id, page LIMIT ?3",
 };
+static_assert(kSearchFillDone == kStageRows.size());
 constexpr std::array<std::string_view, 3> kStageInsert = {
     "INSERT OR REPLACE INTO search_documents (rowid, title, notes) VALUES (?1, ?2, ?3)",
     "INSERT OR REPLACE INTO search_tags (rowid, name) VALUES (?1, ?2)",
@@ -116,7 +189,7 @@ constexpr std::array<std::string_view, 3> kStageInsert = {
 };
 
 // One batch of the current stage; false once the stage has no rows left.
-Result<bool> fill_batch(Db& db, SearchIndexFill& at, int max_rows, bool& unindexable) {
+Result<bool> fill_batch(Db& db, SearchIndexFill& at, int max_rows, BatchUntil until, bool& unindexable) {
   const auto stage = static_cast<size_t>(at.stage);
   QB_ASSIGN(Stmt rows, db.prepare(kStageRows[stage]));
   rows.bind(1, at.last_id).bind(2, at.last_page).bind(3, max_rows);
@@ -137,6 +210,7 @@ Result<bool> fill_batch(Db& db, SearchIndexFill& at, int max_rows, bool& unindex
     ins.reset().bind(1, key).bind(2, rows.opt_text(2));
     if (stage == 0) ins.bind(3, rows.opt_text(3));
     QB_TRY(ins.run());
+    if (seen < max_rows && BatchClock::now() >= until) return true;  // more another time
   }
   return seen == max_rows;
 }
@@ -171,24 +245,54 @@ std::string search_phrase(std::string_view text) {
   return out + "\"";
 }
 
+namespace {
+// Replaces whatever index is there with empty new tables, the old ones
+// retired (or, with `drop`, dropped at once), in one transaction.
+Status remake_objects(Db& db, bool drop) {
+  QB_ASSIGN(Transaction tx, Transaction::begin(db));
+  QB_ASSIGN(Stmt unmark, db.prepare("DELETE FROM app_meta WHERE key = ?1"));
+  QB_TRY(unmark.bind(1, kReadyKey).run());
+  QB_TRY(drop ? drop_objects(db) : retire_objects(db));
+  QB_TRY(db.exec(kCreate));
+  return tx.commit();
+}
+}  // namespace
+
 Result<bool> prepare_search_index(Db& db) {
   QB_ASSIGN(bool present, all_objects_present(db));
   QB_ASSIGN(bool marked, search_index_ready(db));
   if (present && marked) return true;
-  QB_ASSIGN(Transaction tx, Transaction::begin(db));
-  QB_ASSIGN(Stmt unmark, db.prepare("DELETE FROM app_meta WHERE key = ?1"));
-  QB_TRY(unmark.bind(1, kReadyKey).run());
-  QB_TRY(drop_objects(db));
-  QB_TRY(db.exec(kCreate));
-  QB_TRY(tx.commit());
+  // A table that cannot be renamed (its module refuses) is dropped as before.
+  if (!remake_objects(db, /*drop=*/false).ok()) QB_TRY(remake_objects(db, /*drop=*/true));
   return false;
 }
 
-Result<FillProgress> fill_search_index(Db& db, SearchIndexFill& at, int max_rows) {
+Result<bool> retired_search_index_left(Db& db) {
+  QB_ASSIGN(auto retired, retired_tables(db));
+  return !retired.empty();
+}
+
+Result<bool> drop_retired_search_index(Db& db, BatchUntil until) {
+  QB_ASSIGN(auto retired, retired_tables(db));
+  if (retired.empty()) return false;
+  QB_ASSIGN(Transaction tx, Transaction::begin(db));
+  bool emptied = true;
+  do {
+    // Tables not laid out as FTS5 lays them out are simply dropped below.
+    auto deleted = empty_some(db, retired.front(), 64);
+    emptied = !deleted.ok() || !deleted.value();
+  } while (!emptied && BatchClock::now() < until);
+  // Once its data is gone, dropping the table costs next to nothing.
+  if (emptied) QB_TRY(db.exec("DROP TABLE \"" + retired.front() + "\""));
+  QB_TRY(tx.commit());
+  return !emptied || retired.size() > 1;
+}
+
+Result<FillProgress> fill_search_index(Db& db, SearchIndexFill& at, int max_rows, BatchUntil until) {
   if (at.stage >= static_cast<int>(kStageRows.size())) return FillProgress::Done;
   QB_ASSIGN(Transaction tx, Transaction::begin(db));
   bool unindexable = false;
-  QB_ASSIGN(bool more, fill_batch(db, at, max_rows, unindexable));
+  QB_ASSIGN(bool more, fill_batch(db, at, max_rows, until, unindexable));
   if (unindexable) return FillProgress::Unindexable;  // rolls back; searches keep scanning
   if (!more) at = SearchIndexFill{at.stage + 1, -1, -1};
   const bool done = at.stage >= static_cast<int>(kStageRows.size());
@@ -199,6 +303,11 @@ Result<FillProgress> fill_search_index(Db& db, SearchIndexFill& at, int max_rows
 
 Status build_search_index(Db& db) {
   QB_ASSIGN(bool ready, prepare_search_index(db));
+  for (;;) {
+    // A replaced index that cannot be dropped takes space, nothing more.
+    auto more = drop_retired_search_index(db);
+    if (!more.ok() || !more.value()) break;
+  }
   if (ready) return {};
   SearchIndexFill at;
   for (;;) {

@@ -19,6 +19,7 @@
 // Not thread-safe beyond Db: callers hold the AppState lock or own the Db.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,19 +60,38 @@ struct SearchIndexFill {
   std::int64_t last_page = -1;
 };
 
+// The stage of a fill that has nothing left to index.
+inline constexpr int kSearchFillDone = 3;
+
 enum class FillProgress { More, Done, Unindexable };
+
+// When a batch of work should end: it stops at the first row past this time,
+// so whoever waits for the connection meanwhile waits about that long.
+using BatchClock = std::chrono::steady_clock;
+using BatchUntil = BatchClock::time_point;
 
 // Makes sure the tables and triggers exist (rebuilding them from nothing when
 // any is missing or of another format) and returns whether the index is
 // already ready. When it is not, the caller fills it with fill_search_index.
+// An index being replaced is not dropped here, which would free every one of
+// its pages first: its tables are renamed, for drop_retired_search_index.
 Result<bool> prepare_search_index(Db& db);
 
-// Indexes up to `max_rows` more rows in one transaction. Rows written
-// meanwhile are indexed by the triggers, so a fill may be spread over many
-// calls with other writes in between. The last call records readiness.
-Result<FillProgress> fill_search_index(Db& db, SearchIndexFill& at, int max_rows);
+// Whether tables of a replaced index are still waiting to be dropped.
+Result<bool> retired_search_index_left(Db& db);
 
-// prepare_search_index and then the whole fill at once.
+// Empties and drops the tables of replaced indexes, in one transaction that
+// ends soon after `until`; true while there is more to drop.
+Result<bool> drop_retired_search_index(Db& db, BatchUntil until = BatchUntil::max());
+
+// Indexes up to `max_rows` more rows in one transaction, ending early at the
+// first row past `until`. Rows written meanwhile are indexed by the
+// triggers, so a fill may be spread over many calls with other writes in
+// between. The last call records readiness.
+Result<FillProgress> fill_search_index(Db& db, SearchIndexFill& at, int max_rows,
+                                       BatchUntil until = BatchUntil::max());
+
+// prepare_search_index, dropping any replaced index, then the whole fill at once.
 Status build_search_index(Db& db);
 
 // Removes tables, triggers and the ready row (a vault as older builds left it).

@@ -3,11 +3,13 @@
 // they existed runs for a moment before the vault opens and, when that is not
 // enough (a large claim file indexed for the first time, or a restored
 // backup made before the index existed), continues on a thread of its own.
+// An index of an older format is renamed away at unlock and dropped on that
+// thread, a few milliseconds at a time.
 //
-// Threading: the background fill takes AppState::mutex for one batch at a
-// time, so a command waits for at most one batch, and works only on the
-// connection it was started for; a lock, a newer unlock or the owner going
-// away stops it. Searches scan until the fill has finished.
+// Threading: the background work takes AppState::mutex for one batch of a
+// few milliseconds at a time, so a command waits for at most one batch, and
+// works only on the connection it was started for; a lock, a newer unlock or
+// the owner going away stops it. Searches scan until the fill has finished.
 #pragma once
 
 #include <atomic>
@@ -34,7 +36,13 @@ class SearchIndexBuilder {
   void wait();
 
  private:
-  void fill_in_background(std::uint64_t generation, const void* connection, SearchIndexFill at);
+  // What is left to do in the background.
+  struct Work {
+    bool drop = false;  // tables of a replaced index to drop
+    SearchIndexFill fill;
+  };
+  void work_in_background(std::uint64_t generation, const void* connection, Work work);
+  static bool one_batch(Db& db, Work& work);
 
   AppState& state_;
   std::atomic<std::uint64_t> generation_{0};  // bumped by each unlock; an older fill stops
