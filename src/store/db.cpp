@@ -4,11 +4,24 @@
 
 #include <utility>
 
+#include "store/document_search.hpp"
+
 namespace qb {
 
 namespace {
 AppError engine_error(sqlite3* db) {
   return AppError::database(db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+// qb_form_number(text, key): contains_form_number for document search;
+// NULL text (an absent note) matches nothing.
+void form_number_function(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* text = sqlite3_value_text(argv[0]);
+  const auto* key = sqlite3_value_text(argv[1]);
+  if (!text || !key) return sqlite3_result_int(ctx, 0);
+  std::string_view t(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  std::string_view k(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_value_bytes(argv[1])));
+  sqlite3_result_int(ctx, contains_form_number(t, k) ? 1 : 0);
 }
 }  // namespace
 
@@ -122,6 +135,13 @@ Result<Db> Db::open(const std::string& path) {
     return e;
   }
   sqlite3_extended_result_codes(raw, 0);
+  rc = sqlite3_create_function_v2(raw, "qb_form_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                  nullptr, form_number_function, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    AppError e = engine_error(raw);
+    sqlite3_close_v2(raw);
+    return e;
+  }
   return Db(raw);
 }
 

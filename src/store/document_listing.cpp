@@ -49,10 +49,45 @@ void add_indexed_texts(ListQuery& q, const std::string& s) {
   add(q, " OR d.id IN (SELECT rowid >> 24 FROM search_pages WHERE search_pages MATCH ?)", phrase);
 }
 
+// A form number's spellings: every title, note, tag and page read in turn.
+void add_scanned_form_number(ListQuery& q, const std::string& key) {
+  add(q, " AND (qb_form_number(d.title, ?)", key);
+  add(q, " OR qb_form_number(d.notes, ?)", key);
+  add(q,
+      " OR EXISTS (SELECT 1 FROM document_tags dt JOIN tags t ON t.id = dt.tag_id "
+      "WHERE dt.document_id = d.id AND qb_form_number(t.name, ?))",
+      key);
+  add(q, " OR EXISTS (SELECT 1 FROM document_text dx WHERE dx.document_id = d.id AND qb_form_number(dx.text, ?))",
+      key);
+}
+
+// The same through the index: its trigrams name the candidates, which are
+// then read and checked (the index cannot say where separators may fall).
+void add_indexed_form_number(ListQuery& q, const std::string& key) {
+  const std::string grams = form_number_trigrams(key);
+  add(q, " AND ((d.id IN (SELECT rowid FROM search_documents WHERE search_documents MATCH ?)", grams);
+  add(q, " AND (qb_form_number(d.title, ?)", key);
+  add(q, " OR qb_form_number(d.notes, ?)))", key);
+  add(q,
+      " OR d.id IN (SELECT dt.document_id FROM document_tags dt JOIN tags t ON t.id = dt.tag_id "
+      "WHERE dt.tag_id IN (SELECT rowid FROM search_tags WHERE search_tags MATCH ?)",
+      grams);
+  add(q, " AND qb_form_number(t.name, ?))", key);
+  add(q,
+      " OR d.id IN (SELECT dx.document_id FROM search_pages JOIN document_text dx ON dx.document_id = "
+      "search_pages.rowid >> 24 AND dx.page = search_pages.rowid & 16777215 WHERE search_pages MATCH ?",
+      grams);
+  add(q, " AND qb_form_number(dx.text, ?))", key);
+}
+
 void add_search(ListQuery& q, std::string_view raw, SearchPath path) {
   std::string s = trim(raw);
   if (s.empty()) return;
-  if (path == SearchPath::Index && indexable_search(s)) {
+  const bool indexed = path == SearchPath::Index && indexable_search(s);
+  if (auto key = form_number_key(s)) {
+    if (indexed) add_indexed_form_number(q, *key);
+    else add_scanned_form_number(q, *key);
+  } else if (indexed) {
     add_indexed_texts(q, s);
   } else {
     add_scanned_texts(q, contains_pattern(s));

@@ -114,6 +114,63 @@ std::string like_escape(std::string_view text) {
 
 std::string contains_pattern(std::string_view text) { return "%" + like_escape(text) + "%"; }
 
+namespace {
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_form_separator(char c) { return c == '-' || c == ' '; }
+}  // namespace
+
+std::optional<std::string> form_number_key(std::string_view search) {
+  std::string key;
+  bool digit = false, letter = false, separated = false, after_separator = false;
+  for (char c : search) {
+    if (is_form_separator(c)) {
+      // One separator, and only between two letters or digits.
+      if (key.empty() || after_separator) return std::nullopt;
+      separated = after_separator = true;
+    } else if (is_digit(c) || is_ascii_letter(c)) {
+      digit = digit || is_digit(c);
+      letter = letter || is_ascii_letter(c);
+      key += ascii_lower(c);
+      after_separator = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (after_separator || key.size() < 3 || !digit || !(letter || separated)) return std::nullopt;
+  return key;
+}
+
+bool contains_form_number(std::string_view text, std::string_view key) {
+  if (key.empty()) return true;
+  text = text.substr(0, text.find('\0'));
+  for (size_t start = 0; start < text.size(); ++start) {
+    if (ascii_lower(text[start]) != key[0]) continue;
+    size_t at = start + 1;
+    size_t k = 1;
+    for (; k < key.size() && at < text.size(); ++k, ++at) {
+      // Key characters are letters and digits, never separators: skipping
+      // one separator is the only choice, so no backtracking is needed.
+      if (is_form_separator(text[at]) && at + 1 < text.size() && ascii_lower(text[at + 1]) == key[k]) ++at;
+      if (ascii_lower(text[at]) != key[k]) break;
+    }
+    if (k == key.size()) return true;
+  }
+  return false;
+}
+
+std::string form_number_trigrams(std::string_view key) {
+  std::string query;
+  for (size_t i = 0; i + 2 < key.size(); ++i) {
+    const char a = key[i], b = key[i + 1], c = key[i + 2];
+    const std::string grams[] = {{a, b, c}, {a, b, '-'}, {a, b, ' '}, {a, '-', b}, {a, ' ', b}};
+    query += query.empty() ? "(" : " AND (";
+    for (size_t g = 0; g < std::size(grams); ++g) query += (g ? " OR \"" : "\"") + grams[g] + "\"";
+    query += ")";
+  }
+  return query;
+}
+
 std::vector<std::string> date_patterns(std::string_view s) {
   std::string l = unicode_lower(s);
   std::vector<std::string> out;

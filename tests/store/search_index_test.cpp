@@ -3,12 +3,14 @@
 // wrote the rows, and a vault without the index must keep searching.
 #include <future>
 #include <random>
+#include <thread>
 
 #include "app/command_runner.hpp"
 #include "app/search_arrivals.hpp"
 
 #include "files/page_text.hpp"
 #include "store/document_listing.hpp"
+#include "store/document_search.hpp"
 #include "store/meta.hpp"
 #include "store/search_index.hpp"
 #include "sync/sync_vault_fixture.hpp"
@@ -22,7 +24,9 @@ constexpr const char* kPassword = "correct horse battery";
 // case LIKE does not fold, LIKE's own special characters, date forms.
 const std::vector<std::string> kPieces = {"a",  "b",   "c",     "A",    "B",    "C",       "\u00e4", "\u00c4",
                                           "\u00e9", "\u00c9", "\u00df", "%",    "_",    "\\",      " ",      "x",
-                                          "ab", "abc", "ABC",   "knee", "KNEE", "2019-06", "June",   "\u00e4bc"};
+                                          "ab", "abc", "ABC",   "knee", "KNEE", "2019-06", "June",   "\u00e4bc",
+                                          // Form numbers and their separators.
+                                          "DD", "214", "-", "21", "526EZ", " 2"};
 
 using Words = std::vector<std::string>;
 
@@ -80,6 +84,8 @@ class SearchIndexTest : public sync::test::SyncVaultTest {
   // page-spanning terms, and random ones.
   std::vector<std::string> queries(const std::vector<std::string>& texts, const std::vector<std::string>& spans) {
     std::vector<std::string> out = spans;
+    for (const char* form : {"DD214", "dd-214", "DD 214", "21526EZ", "21-526ez", "21 526EZ", "d-d 2", "214-21"})
+      out.push_back(form);
     for (int i = 0; i < 40; ++i) {
       const std::string& t = texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)];
       if (t.empty()) continue;
@@ -266,6 +272,54 @@ TEST_F(SearchIndexTest, FixedCasesMatchLikeExactly) {
   }
 }
 
+// A form number matches with or without a hyphen or a space between its
+// letters and digits, through the index as through the scan; other searches,
+// numbers alone among them, stay exact.
+TEST_F(SearchIndexTest, FormNumbersMatchWhateverTheSeparators) {
+  const auto hyphen = make_doc("DD-214 certificate of release");
+  const auto plain = make_doc("copy", {{"notes", "the dd214 from the archive"}});
+  const auto spaced = make_doc("tagged", {{"tags", {"DD 214"}}});
+  const auto paged = make_doc("claim");
+  app.ok("set_document_text", {{"id", paged}, {"pages", {"intro", "VA Form 21-526EZ, page 2"}}});
+  const auto joined_form = make_doc("21526EZ draft");
+  const auto every_gap = make_doc("d d-2 1 4 spaced out");
+  const auto doubled = make_doc("DD--214 two separators");
+  make_doc("DD_214 underscore");
+  make_doc("D.D. 214 dotted");
+  const auto year = make_doc("2023 summary");
+  make_doc("20-23 not a year");
+  const auto nul = make_doc("nul");
+  app.ok("set_document_text", {{"id", nul}, {"pages", {std::string("DD\0-214", 7)}}});
+  build();
+
+  struct Case {
+    std::string search;
+    std::vector<std::int64_t> expected;  // newest first
+  };
+  const std::vector<Case> cases = {
+      {"DD214", {every_gap, spaced, plain, hyphen}},
+      {"dd-214", {every_gap, spaced, plain, hyphen}},
+      {"DD 214", {every_gap, spaced, plain, hyphen}},
+      {"  DD 214  ", {every_gap, spaced, plain, hyphen}},
+      {"21526EZ", {joined_form, paged}},
+      {"21-526EZ", {joined_form, paged}},
+      {"21 526 ez", {joined_form, paged}},
+      {"526EZ, page", {paged}},  // a comma: matched as typed
+      {"DD--214", {doubled}},    // two separators: as typed
+      {"2023", {year}},          // a number alone: as typed
+  };
+  for (const auto& c : cases) {
+    DocumentFilter f;
+    f.search = c.search;
+    EXPECT_EQ(ids(f, SearchPath::Index), c.expected) << c.search;
+    EXPECT_EQ(ids(f, SearchPath::Scan), c.expected) << c.search;
+  }
+  EXPECT_EQ(form_number_key(" DD-214"), std::nullopt) << "untrimmed texts are the caller's to trim";
+  EXPECT_EQ(form_number_key("21-4138"), "214138");
+  EXPECT_EQ(form_number_key("DD-"), std::nullopt);
+  EXPECT_EQ(form_number_key("a1"), std::nullopt);
+}
+
 TEST_F(SearchIndexTest, ShortTermsScanAndPhrasesAreLiteral) {
   EXPECT_FALSE(indexable_search("ab"));
   EXPECT_FALSE(indexable_search("\u00e4\u00e9"));  // four bytes, two characters
@@ -291,6 +345,47 @@ TEST_F(SearchIndexTest, APageWhoseKeyDoesNotFitTurnsTheIndexOffAndSearchesStillF
   ASSERT_TRUE(build_search_index(vault()).ok());
   EXPECT_FALSE(search_index_ready(vault()).value());
   EXPECT_EQ(app.ok("list_documents", {{"filter", {{"search", "far away"}}}}).size(), 1u);
+}
+
+// Replacing an index must not drop it where the owner waits (every page it
+// holds would be freed first): its tables are renamed, then emptied and
+// dropped a batch at a time, and a second replacement before that ends
+// retires under other names.
+TEST_F(SearchIndexTest, AReplacedIndexIsRetiredThenDroppedInSmallSteps) {
+  const auto doc = make_doc("Audiogram");
+  app.ok("set_document_text", {{"id", doc}, {"pages", {"bilateral tinnitus noted"}}});
+  build();
+  auto retired_objects = [&] {
+    return std::stoll(sql_value("SELECT count(*) FROM sqlite_master WHERE name LIKE 'search\\_retired\\_%' ESCAPE '\\'"));
+  };
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(set_meta(vault(), "search_index", "trigram-0").ok());
+    ASSERT_FALSE(prepare_search_index(vault()).value());
+  }
+  EXPECT_EQ(sql_value("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                      "AND name LIKE 'search\\_retired\\__' ESCAPE '\\' ORDER BY name)"),
+            "search_retired_1 search_retired_2 search_retired_3 search_retired_4 search_retired_5 search_retired_6");
+  EXPECT_TRUE(retired_search_index_left(vault()).value());
+
+  // A batch whose time is already up still makes progress, and ends.
+  int batches = 0;
+  for (;;) {
+    auto more = drop_retired_search_index(vault(), BatchClock::now());
+    ASSERT_TRUE(more.ok()) << more.error().message;
+    ++batches;
+    if (!more.value()) break;
+    ASSERT_LT(batches, 10000);
+  }
+  EXPECT_GE(batches, 6) << "at least one batch per retired table";
+  EXPECT_EQ(retired_objects(), 0);
+  EXPECT_FALSE(retired_search_index_left(vault()).value());
+
+  SearchIndexFill at;
+  while (fill_search_index(vault(), at, 1, BatchClock::now()).value() == FillProgress::More) {}
+  ASSERT_TRUE(search_index_ready(vault()).value());
+  DocumentFilter f;
+  f.search = "tinnitus";
+  EXPECT_EQ(ids(f, SearchPath::Index), std::vector<std::int64_t>{doc});
 }
 
 // Through setup, lock and unlock as the owner does them.
@@ -324,11 +419,19 @@ TEST_F(SearchIndexUnlockTest, AVaultWithoutTheIndexSearchesByScanAndGetsItAtTheN
   EXPECT_EQ(found("tinnitus"), 1u);
   EXPECT_EQ(sql_count("SELECT count(*) FROM search_pages WHERE search_pages MATCH 'tinnitus'"), 1);
 
-  // An index of another format is rebuilt, not trusted.
+  // An index of another format is rebuilt, not trusted, and the old one is
+  // dropped after the unlock has answered.
   ASSERT_TRUE(set_meta(app.db(), "search_index", "trigram-0").ok());
   app.ok("lock");
   app.ok("unlock", {{"password", kPassword}});
   EXPECT_TRUE(ready());
+  EXPECT_EQ(found("tinnitus"), 1u);
+  auto retired_left = [&] {
+    std::lock_guard lock(app.svc.state.mutex);
+    return sql_count("SELECT count(*) FROM sqlite_master WHERE name LIKE 'search\\_retired%' ESCAPE '\\'");
+  };
+  for (int i = 0; i < 500 && retired_left() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(retired_left(), 0);
   EXPECT_EQ(found("tinnitus"), 1u);
 }
 
