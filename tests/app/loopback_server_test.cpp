@@ -171,7 +171,7 @@ TEST_F(LoopbackServerTest, RepliesGoOutUncompressedWhateverTheClientAccepts) {
   httplib::Client raw("127.0.0.1", port);
   raw.set_decompress(false);
   const httplib::Headers accepts{{"Accept-Encoding", "gzip, deflate, br"}, {"X-Quillbrook-Secret", kSecret}};
-  auto call = raw.Post("/api/app_status", accepts, "", "application/json");
+  auto call = raw.Post("/api/app_status", accepts, std::string(), "application/json");
   ASSERT_TRUE(call);
   EXPECT_FALSE(call->has_header("Content-Encoding"));
   EXPECT_EQ(call->body, R"({"initialized":false,"unlocked":false,"dataDir":null})");

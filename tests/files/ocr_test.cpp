@@ -2,6 +2,7 @@
 // and the system engine on a page rendered in the test from known text.
 #include <cairo.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
