@@ -136,7 +136,9 @@ TEST(OcrPage, ReadsBesideSerialCommandsOnePageAtATime) {
   EXPECT_EQ(std::get<Json>(a), "page");
   EXPECT_EQ(std::get<Json>(b), "page");
   EXPECT_EQ(held.most_at_once, 1);
-  if (beside) EXPECT_TRUE(std::holds_alternative<Json>(answered.get()));
+  if (beside) {
+    EXPECT_TRUE(std::holds_alternative<Json>(answered.get()));
+  }
 }
 
 }  // namespace
