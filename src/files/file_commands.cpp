@@ -131,6 +131,7 @@ Reply export_documents(CommandContext& c) {
   fs::create_directories(dest_dir, ec);
   if (ec) return AppError::io(ec.message());
 
+  const bool by_title = c.args.opt_bool("nameByTitle").value_or(false);
   Json written = Json::array();
   for (std::int64_t id : c.args.ints("ids")) {
     if (Status s = relock_same_vault(c, ctx.value()); !s.ok()) {
@@ -140,8 +141,9 @@ Reply export_documents(CommandContext& c) {
     auto row = row_then_release(c, id);
     if (!row.ok()) return std::move(row).error();
     if (row.value().file_blob_path.empty()) continue;
-    const fs::path target =
-        free_export_path(dest_dir, export_base_name(row.value().original_filename, row.value().title));
+    const DocumentRow& doc = row.value();
+    const fs::path target = free_export_path(dest_dir, by_title ? title_export_name(doc.title, doc.original_filename)
+                                                                : export_base_name(doc.original_filename, doc.title));
     QB_TRY(decrypt_blob_to_file(ctx.value().dir, row.value().file_blob_path, ctx.value().file_key, target,
                                 "File error: "));
     written.push_back(target.string());
@@ -192,8 +194,13 @@ Reply delete_document(CommandContext& c) {
   auto ctx = files_context_locked(c.svc.state);
   if (!ctx.ok()) return std::move(ctx).error();
   auto stored = delete_row(c.db(), c.args.i64("id"));
-  c.held->unlock();
   if (!stored.ok()) return std::move(stored).error();
+  // The row is gone: what is left is only whether its file goes with it. A
+  // file another row still names stays; a path the store would not read
+  // names no file of ours. Either way the deletion happened, so no error.
+  // Checked and removed under the lock, so no sync can name the file between.
+  auto in_use = stored_file_in_use(c.db(), stored.value());
+  if (!in_use.ok() || in_use.value() || !resolve_blob_path(ctx.value().dir, stored.value()).ok()) return Json(nullptr);
   return to_reply(remove_blob(ctx.value().dir, stored.value()));
 }
 

@@ -35,6 +35,38 @@ Result<std::set<std::string>> referenced_names(Db& db) {
 
 }  // namespace
 
+std::string stored_file_key(std::string_view stored) {
+  std::string key;
+  std::size_t start = 0;
+  bool first = true;
+  for (std::size_t i = 0; i <= stored.size(); ++i) {
+    if (i < stored.size() && stored[i] != '/' && stored[i] != '\\') continue;
+    const std::string_view part = stored.substr(start, i - start);
+    start = i + 1;
+    if (first ? part != "blobs" : part == ".." || part.find('\0') != std::string_view::npos)
+      return std::string(stored);
+    first = false;
+    if (part.empty() || part == ".") continue;
+    key += key.empty() ? std::string(part) : "/" + std::string(part);
+  }
+  return key;
+}
+
+Result<bool> stored_file_in_use(Db& db, std::string_view stored, std::string_view except_uid) {
+  if (stored.empty()) return false;
+  const std::string name = last_part(stored);
+  // Only rows ending in the same name can name the same file; the key decides.
+  QB_ASSIGN(auto stmt, db.prepare("SELECT file_blob_path FROM documents WHERE length(file_blob_path) >= length(?1) "
+                                  "AND substr(file_blob_path, -length(?1)) = ?1 AND (?2 = '' OR sync_uid IS NOT ?2)"));
+  stmt.bind(1, name).bind(2, except_uid);
+  const std::string key = stored_file_key(stored);
+  for (;;) {
+    QB_ASSIGN(bool row, stmt.step());
+    if (!row) return false;
+    if (stored_file_key(stmt.text(0)) == key) return true;
+  }
+}
+
 bool is_stored_file_name(std::string_view name) {
   constexpr std::size_t kHexDigits = 32;
   if (name.size() != kHexDigits + 4 || !name.ends_with(".vdb")) return false;

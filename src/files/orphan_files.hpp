@@ -15,6 +15,18 @@ namespace qb {
 
 struct AppState;
 
+// The stored file a path names, written the one way the store reads it
+// ("blobs/a/b" for "blobs//a/./b"), without touching the disk; a path the
+// store would refuse is its own text. Two rows name the same file exactly
+// when their keys are equal.
+std::string stored_file_key(std::string_view stored);
+
+// Whether a document row names the same stored file as `stored`, leaving out
+// the row whose sync_uid is `except_uid` (none left out when empty). Two rows
+// may come to share a file (a phone naming a desktop file, older vaults): the
+// file is only removed when no remaining row names it.
+Result<bool> stored_file_in_use(Db& db, std::string_view stored, std::string_view except_uid = {});
+
 // The store's own file names: 32 lower-case hex digits and ".vdb".
 bool is_stored_file_name(std::string_view name);
 

@@ -1,8 +1,11 @@
 #include "sync/exchange.hpp"
 
+#include <chrono>
+
 #include "app/file_io.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/parts.hpp"
+#include "sync/row_check.hpp"
 #include "sync/rows.hpp"
 #include "sync/staged_files.hpp"
 #include "sync/stored_files.hpp"
@@ -115,13 +118,20 @@ Status send_rows(const VaultAccess& vault, const Want& peer_want, SyncChannel& c
 
 Result<MergeResult> receive_and_merge(const VaultAccess& vault, const std::vector<Tombstone>& peer_tombstones,
                                       SyncChannel& ch) {
+  // Everything the phone sends is checked as it arrives, before the merge:
+  // one bad row refuses the whole exchange and the vault stays as it was.
+  const std::string latest = latest_sync_time(std::chrono::system_clock::now());
+  for (const auto& t : peer_tombstones) QB_TRY(check_tombstone(t, latest));
   QB_ASSIGN(Db staging, open_staging(peer_tombstones));
   QB_ASSIGN(StagedFiles files, StagedFiles::open(vault.data_dir, vault.file_key));
   while (true) {
     QB_ASSIGN(Received in, recv_received(ch));
     if (std::holds_alternative<DoneSending>(in.msg)) break;
     if (auto* row = std::get_if<RowMsg>(&in.msg)) {
-      if (const SyncedTable* t = synced_table(row->table)) QB_TRY(stage_row(staging, *t, std::move(row->cols)));
+      if (const SyncedTable* t = synced_table(row->table)) {
+        QB_TRY(check_row(*t, row->cols, latest));
+        QB_TRY(stage_row(staging, *t, std::move(row->cols)));
+      }
     } else if (auto* chunk = std::get_if<BlobChunk>(&in.msg)) {
       const std::string_view piece = in.viewed ? in.piece : std::string_view(chunk->data_b64);
       QB_TRY(worded(in, files.add(chunk->rel, piece, chunk->last)));

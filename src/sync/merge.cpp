@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/orphan_files.hpp"
 #include "store/schema.hpp"
 #include "sync/merge_rule.hpp"
 #include "sync/rows.hpp"
@@ -191,6 +192,18 @@ Result<RowDecision> match_condition_by_name(Db& vault, const SyncedTable& t, con
   return decide_for(vault, t, uid, v["updated_at"].get<std::string>());
 }
 
+// A received row may not name a stored file another row already names:
+// deleting either would take the other's file with it. The whole merge is
+// refused (rolled back) rather than taking the row without its file.
+Status check_own_file(Db& vault, const SyncedTable& t, const Json& values, const std::string& uid) {
+  if (!t.file_column) return {};
+  auto path = values.find(std::string(*t.file_column));
+  if (path == values.end() || !path->is_string() || path->get_ref<const std::string&>().empty()) return {};
+  QB_ASSIGN(bool taken, db_result(stored_file_in_use(vault, path->get_ref<const std::string&>(), uid)));
+  if (taken) return fail("refused " + std::string(t.name) + " row " + uid + ":", "its file belongs to another document");
+  return {};
+}
+
 // Takes one staged row in; returns whether it was inserted or updated.
 Result<bool> merge_row(Db& vault, Db& staging, const SyncedTable& t, StagedRow& row, MergeResult& result) {
   Json& v = row.values;
@@ -208,6 +221,7 @@ Result<bool> merge_row(Db& vault, Db& staging, const SyncedTable& t, StagedRow& 
     Json& fk = v[std::string(t.foreign_key->column)];
     QB_ASSIGN(fk, remap_foreign_key(vault, staging, *t.foreign_key, fk));
   }
+  QB_TRY(check_own_file(vault, t, v, uid));
   if (decision == RowDecision::Insert) {
     QB_TRY(insert_row(vault, t, v));
     ++result.inserted;

@@ -137,6 +137,55 @@ TEST_F(FileCommandsTest, ExportManyNamesCopiesWithoutClobbering) {
   EXPECT_TRUE(fs::exists(dir2 / "scan (1).pdf"));
 }
 
+// Names at the file system's limit (255 bytes, some of them two-byte
+// letters) export under exactly their own name, numbered copies are
+// shortened to fit, and a chosen destination of that length works too.
+TEST_F(FileCommandsTest, NamesNearTheLimitExportWhole) {
+  std::string accents;
+  for (int i = 0; i < 60; ++i) accents += "\xc3\xa9";  // é
+  const std::string mixed = std::string(127, 'x') + accents + ".pdf";  // 251 bytes
+  const std::string longest = std::string(251, 'y') + ".pdf";          // 255 bytes
+  const fs::path dir = outside.path() / "long";
+  for (const std::string& name : {mixed, longest}) {
+    SCOPED_TRACE(name.size());
+    Json doc = import(source(name, "body of " + name.substr(0, 1)));
+    Json written = app.ok("export_documents", {{"ids", {doc["id"], doc["id"]}}, {"destDir", dir.string()}});
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0], (dir / name).string());
+    const std::string second = fs::path(written[1].get<std::string>()).filename().string();
+    EXPECT_LE(second.size(), 255u);
+    EXPECT_TRUE(second.ends_with(" (1).pdf")) << second;
+    EXPECT_EQ(read_file(written[1].get<std::string>()), "body of " + name.substr(0, 1));
+
+    const fs::path chosen = outside.path() / "chosen" / name;
+    fs::create_directories(chosen.parent_path());
+    EXPECT_EQ(app.ok("export_document", {{"id", doc["id"]}, {"destPath", chosen.string()}}), nullptr);
+    EXPECT_EQ(read_file(chosen), "body of " + name.substr(0, 1));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 4);  // no partial copy left behind
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.path() / "chosen"), {}), 2);
+}
+
+// Copies named by their titles, on request only; the default keeps names.
+TEST_F(FileCommandsTest, CopiesCanBeNamedByTheirTitles) {
+  std::vector<std::int64_t> ids;
+  for (auto [file, title] : std::vector<std::pair<const char*, const char*>>{
+           {"Scan 0001.pdf", "Nexus letter - Dr Brooks (hearing)"},
+           {"IMG_20240509_hearing.jpg", "Nexus letter - Dr Brooks (hearing)"},
+           {"notes", "Decision: 2024/05?"}})
+    ids.push_back(import(source(file, title), title)["id"]);
+  const fs::path by_title = outside.path() / "titles";
+  Json written = app.ok("export_documents", {{"ids", ids}, {"destDir", by_title.string()}, {"nameByTitle", true}});
+  EXPECT_EQ(written, (Json{(by_title / "Nexus letter - Dr Brooks (hearing).pdf").string(),
+                           (by_title / "Nexus letter - Dr Brooks (hearing).jpg").string(),
+                           (by_title / "Decision_ 2024_05_.bin").string()}));
+  const fs::path plain = outside.path() / "plain";
+  written = app.ok("export_documents", {{"ids", ids}, {"destDir", plain.string()}, {"nameByTitle", false}});
+  EXPECT_EQ(written[0], (plain / "Scan 0001.pdf").string());
+  EXPECT_EQ(app.ok("export_documents", {{"ids", {ids[0]}}, {"destDir", plain.string()}})[0],
+            (plain / "Scan 0001 (1).pdf").string());
+}
+
 TEST_F(FileCommandsTest, NumberedNamesRunOutIntoDup) {
   Json doc = import(source("a.pdf", "new"));
   const fs::path dir = outside.path() / "full";
@@ -182,6 +231,36 @@ TEST_F(FileCommandsTest, DeleteRemovesRowFeaturedPinAndFile) {
   Json other = import(source("b.pdf", "y"));
   fs::remove(app.home() / "vault" / other["fileBlobPath"].get<std::string>());
   EXPECT_EQ(app.ok("delete_document", {{"id", other["id"]}}), nullptr);
+}
+
+// Two rows naming one stored file (as a phone row naming a desktop file once
+// could): deleting one keeps the file for the other, whatever spelling of the
+// path it used; the last one takes the file with it. A row whose path names
+// no file of the store deletes without an error.
+TEST_F(FileCommandsTest, DeleteKeepsAFileAnotherRowStillNames) {
+  Json doc = import(source("scan.pdf", "mine"));
+  const std::string path = doc["fileBlobPath"];
+  const std::string respelled = "blobs//./" + path.substr(6);
+  exec("INSERT INTO documents (title, category, file_blob_path, added_at) VALUES ('Twin', 'Other', '" + respelled +
+       "', '2025-01-01')");
+  const std::string twin = sql_value("SELECT id FROM documents WHERE title = 'Twin'");
+  EXPECT_EQ(app.ok("delete_document", {{"id", std::stoll(twin)}}), nullptr);
+  EXPECT_EQ(text(read_blob(doc["id"])), "mine");
+
+  exec("INSERT INTO documents (title, category, file_blob_path, added_at) VALUES ('Twin', 'Other', '" + path +
+       "', '2025-01-01')");
+  EXPECT_EQ(app.ok("delete_document", {{"id", doc["id"]}}), nullptr);
+  EXPECT_EQ(stored_files(), 1u);
+  EXPECT_EQ(app.ok("delete_document", {{"id", std::stoll(sql_value("SELECT id FROM documents"))}}), nullptr);
+  EXPECT_EQ(stored_files(), 0u);
+
+  for (const char* bad : {"blobs/../vault.db", "aux/x.vdb", "/etc/passwd"}) {
+    exec(std::string("INSERT INTO documents (title, category, file_blob_path, added_at) VALUES ('Bad', 'Other', '") +
+         bad + "', '2025-01-01')");
+    EXPECT_EQ(app.ok("delete_document", {{"id", std::stoll(sql_value("SELECT id FROM documents"))}}), nullptr) << bad;
+    EXPECT_EQ(sql_value("SELECT COUNT(*) FROM documents"), "0");
+  }
+  EXPECT_TRUE(fs::exists(app.home() / "vault" / "vault.db"));
 }
 
 TEST_F(FileCommandsTest, LockedVaultRefusesFileCommands) {

@@ -30,6 +30,15 @@ const std::string kDeskFile = "blobs/" + std::string(32, 'a') + ".vdb";
 const std::string kPhoneFile = "blobs/" + std::string(32, 'b') + ".vdb";
 const std::string kPresentFile = "blobs/" + std::string(32, 'c') + ".vdb";
 
+// A sync id (32 lower-case hex digits) that still reads as its label: the
+// label's bytes in hex, padded with zeros.
+std::string U(std::string_view label) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : label) out += {kHex[c >> 4], kHex[c & 15]};
+  return out + std::string(32 - out.size(), '0');
+}
+
 std::string b64(std::string_view s) { return base64_encode({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}); }
 
 bool port_accepts(std::uint16_t port) {
@@ -102,17 +111,17 @@ class SyncPhone : public test::SyncVaultTest {
 
 TEST_F(SyncPhone, FullExchangeMergesBothWays) {
   // The desktop's side.
-  const auto tinnitus = put_condition("c1", T1, "Tinnitus");
+  const auto tinnitus = put_condition(U("c1"), T1, "Tinnitus");
   (void)tinnitus;
-  const auto knee = put_condition("c2", T1, "Knee");
-  tag(put_document("d1", T1, "Desk old"), {"old"});
-  tag(put_document("d2", T1, "Knee MRI", {{"related_condition_id", knee}, {"file_blob_path", kDeskFile}}),
+  const auto knee = put_condition(U("c2"), T1, "Knee");
+  tag(put_document(U("d1"), T1, "Desk old"), {"old"});
+  tag(put_document(U("d2"), T1, "Knee MRI", {{"related_condition_id", knee}, {"file_blob_path", kDeskFile}}),
       {"va", "desk"});
-  put_document("d3", T3, "Desk tie");
-  put_tombstone("deadline", "x1", T3);
-  put("appointments", "a1", T3, {{"title", "Edited after the phone deleted it"}, {"scheduled_at", "2025-06-01"}});
-  put("appointments", "a2", T3, {{"title", "Deleted at the same time"}, {"scheduled_at", "2025-06-02"}});
-  put("record_requests", "r1", T3, {{"what", "STRs"}, {"source", "NPRC"}, {"requested_on", "2025-01-05"},
+  put_document(U("d3"), T3, "Desk tie");
+  put_tombstone("deadline", U("x1"), T3);
+  put("appointments", U("a1"), T3, {{"title", "Edited after the phone deleted it"}, {"scheduled_at", "2025-06-01"}});
+  put("appointments", U("a2"), T3, {{"title", "Deleted at the same time"}, {"scheduled_at", "2025-06-02"}});
+  put("record_requests", U("r1"), T3, {{"what", "STRs"}, {"source", "NPRC"}, {"requested_on", "2025-01-05"},
                                     {"created_at", "2025-01-05"}});
   const std::vector<std::uint8_t> desk_bytes = {'d', 'e', 's', 'k'};
   ASSERT_TRUE(write_stored_file(vault_dir(), kDeskFile, file_key(), desk_bytes).ok());
@@ -127,36 +136,36 @@ TEST_F(SyncPhone, FullExchangeMergesBothWays) {
     return Json{{"sync_uid", uid}, {"updated_at", at}, {"title", title}, {"category", "Other"},
                 {"added_at", "2025-01-01T00:00:00Z"}, {"file_blob_path", ""}, {"related_condition_id", nullptr}};
   };
-  Json d1 = doc("d1", T2, "Phone new");
+  Json d1 = doc(U("d1"), T2, "Phone new");
   d1["__tags__"] = {"phone"};
-  Json p1 = doc("p1", T2, "Phone scan");
+  Json p1 = doc(U("p1"), T2, "Phone scan");
   p1.erase("related_condition_id");
-  p1["__fk__related_condition_id"] = "c3";
+  p1["__fk__related_condition_id"] = U("c3");
   p1["file_blob_path"] = kPhoneFile;
   p1["__tags__"] = {"phone", "va"};
-  Json p2 = doc("p2", T2, "Already here");
+  Json p2 = doc(U("p2"), T2, "Already here");
   p2["file_blob_path"] = kPresentFile;
-  Json p3 = doc("p3", T2, "Lost condition");
+  Json p3 = doc(U("p3"), T2, "Lost condition");
   p3.erase("related_condition_id");
-  p3["__fk__related_condition_id"] = "zz-unknown";
+  p3["__fk__related_condition_id"] = U("zz");
   Json phone_data = {
       {"tables",
        {{"conditions",
-         {{{"sync_uid", "c1"}, {"updated_at", T1}, {"name", "Tinnitus"}, {"is_service_connected", 1}},
-          {{"sync_uid", "c3"}, {"updated_at", T2}, {"name", "Back"}, {"is_service_connected", 0}}}},
-        {"documents", {d1, doc("d3", T3, "Phone tie"), p1, p2, p3}},
+         {{{"sync_uid", U("c1")}, {"updated_at", T1}, {"name", "Tinnitus"}, {"is_service_connected", 1}},
+          {{"sync_uid", U("c3")}, {"updated_at", T2}, {"name", "Back"}, {"is_service_connected", 0}}}},
+        {"documents", {d1, doc(U("d3"), T3, "Phone tie"), p1, p2, p3}},
         {"symptom_entries",
-         {{{"sync_uid", "s1"}, {"updated_at", T2}, {"entry_date", "2025-02-01"}, {"created_at", "2025-02-01"},
-           {"description", "ringing"}, {"severity", 5}, {"__fk__related_condition_id", "c1"}}}},
+         {{{"sync_uid", U("s1")}, {"updated_at", T2}, {"entry_date", "2025-02-01"}, {"created_at", "2025-02-01"},
+           {"description", "ringing"}, {"severity", 5}, {"__fk__related_condition_id", U("c1")}}}},
         {"deadlines",
-         {{{"sync_uid", "x1"}, {"updated_at", T3}, {"title", "Edited as it was deleted"}, {"due_date", "2025-07-01"},
+         {{{"sync_uid", U("x1")}, {"updated_at", T3}, {"title", "Edited as it was deleted"}, {"due_date", "2025-07-01"},
            {"created_at", "2025-01-01"}}}},
         {"record_requests",
-         {{{"sync_uid", "r1"}, {"updated_at", T2}, {"what", "Old STRs"}, {"source", "NPRC"},
+         {{{"sync_uid", U("r1")}, {"updated_at", T2}, {"what", "Old STRs"}, {"source", "NPRC"},
            {"requested_on", "2025-01-05"}, {"created_at", "2025-01-05"}}}}}},
-      {"tombstones", {{"appointment", "a1", T2}, {"appointment", "a2", T3}, {"record_request", "r9", T1}}},
+      {"tombstones", {{"appointment", U("a1"), T2}, {"appointment", U("a2"), T3}, {"record_request", U("r9"), T1}}},
       {"files", {{kPhoneFile, b64(big)}, {kPresentFile, b64("phone copy")}}},
-      {"want", {{"documents", {"d2"}}, {"record_requests", {"r1"}}}},
+      {"want", {{"documents", {U("d2")}}, {"record_requests", {U("r1")}}}},
       {"send_all", true},
   };
 
@@ -169,40 +178,40 @@ TEST_F(SyncPhone, FullExchangeMergesBothWays) {
   // What the desktop asked for: not the tie, not the deleted-at-the-same-time
   // deadline, not its own newer request, not the equal condition.
   EXPECT_EQ((*done)["want"]["tables"],
-            (Json{{"conditions", {"c3"}}, {"documents", {"d1", "p1", "p2", "p3"}}, {"symptom_entries", {"s1"}}}));
-  EXPECT_EQ((*done)["manifest"]["tombstones"], Json::array({Json::array({"deadline", "x1", T3})}));
+            (Json{{"conditions", {U("c3")}}, {"documents", {U("d1"), U("p1"), U("p2"), U("p3")}}, {"symptom_entries", {U("s1")}}}));
+  EXPECT_EQ((*done)["manifest"]["tombstones"], Json::array({Json::array({"deadline", U("x1"), T3})}));
 
   // What the desktop sent: the unwanted condition first, then the document
   // pointing to it with its tags and file, then the request.
   const Json& rows = (*done)["rows"];
   ASSERT_EQ(rows.size(), 3u) << rows.dump();
   EXPECT_EQ(rows[0]["table"], "conditions");
-  EXPECT_EQ(rows[0]["cols"]["sync_uid"], "c2");
-  EXPECT_EQ(rows[1]["cols"]["sync_uid"], "d2");
-  EXPECT_EQ(rows[1]["cols"]["__fk__related_condition_id"], "c2");
+  EXPECT_EQ(rows[0]["cols"]["sync_uid"], U("c2"));
+  EXPECT_EQ(rows[1]["cols"]["sync_uid"], U("d2"));
+  EXPECT_EQ(rows[1]["cols"]["__fk__related_condition_id"], U("c2"));
   EXPECT_EQ(rows[1]["cols"]["__tags__"], Json({"desk", "va"}));
-  EXPECT_EQ(rows[2]["cols"]["sync_uid"], "r1");
+  EXPECT_EQ(rows[2]["cols"]["sync_uid"], U("r1"));
   EXPECT_EQ((*done)["files"], (Json{{kDeskFile, b64("desk")}}));
 
   // What the vault holds now.
-  EXPECT_EQ(sql_value("SELECT title || '@' || updated_at FROM documents WHERE sync_uid = 'd1'"),
+  EXPECT_EQ(sql_value("SELECT title || '@' || updated_at FROM documents WHERE sync_uid = '" + U("d1") + "'"),
             "Phone new@" + std::string(T2));
-  EXPECT_EQ(sql_value("SELECT title FROM documents WHERE sync_uid = 'd3'"), "Desk tie");
-  EXPECT_EQ(sql_value("SELECT what FROM record_requests WHERE sync_uid = 'r1'"), "STRs");
+  EXPECT_EQ(sql_value("SELECT title FROM documents WHERE sync_uid = '" + U("d3") + "'"), "Desk tie");
+  EXPECT_EQ(sql_value("SELECT what FROM record_requests WHERE sync_uid = '" + U("r1") + "'"), "STRs");
   EXPECT_EQ(count("deadlines"), "0");
-  EXPECT_EQ(sql_value("SELECT group_concat(sync_uid) FROM appointments"), "a1");
+  EXPECT_EQ(sql_value("SELECT group_concat(sync_uid) FROM appointments"), U("a1"));
   EXPECT_EQ(sql_value("SELECT group_concat(sync_uid || '@' || deleted_at, ' ') FROM (SELECT * FROM tombstones "
                       "ORDER BY sync_uid)"),
-            "a2@" + std::string(T3) + " r9@" + T1 + " x1@" + T3);
+            U("a2") + "@" + T3 + " " + U("r9") + "@" + T1 + " " + U("x1") + "@" + T3);
   EXPECT_EQ(sql_value("SELECT c.name FROM documents d JOIN conditions c ON c.id = d.related_condition_id "
-                      "WHERE d.sync_uid = 'p1'"),
+                      "WHERE d.sync_uid = '" + U("p1") + "'"),
             "Back");
-  EXPECT_EQ(sql_value("SELECT related_condition_id FROM documents WHERE sync_uid = 'p3'"), "<null>");
+  EXPECT_EQ(sql_value("SELECT related_condition_id FROM documents WHERE sync_uid = '" + U("p3") + "'"), "<null>");
   EXPECT_EQ(sql_value("SELECT c.sync_uid FROM symptom_entries s JOIN conditions c ON c.id = s.related_condition_id"),
-            "c1");
-  EXPECT_EQ(tags_of("d1"), "phone");
-  EXPECT_EQ(tags_of("p1"), "phone,va");
-  EXPECT_EQ(tags_of("d2"), "desk,va");
+            U("c1"));
+  EXPECT_EQ(tags_of(U("d1")), "phone");
+  EXPECT_EQ(tags_of(U("p1")), "phone,va");
+  EXPECT_EQ(tags_of(U("d2")), "desk,va");
   EXPECT_EQ(sql_value("SELECT count(*) FROM tags WHERE name = 'old'"), "0");
   EXPECT_EQ(stored_text(kPhoneFile), big);
   EXPECT_EQ(stored_text(kPresentFile), present);  // never overwritten
@@ -299,6 +308,74 @@ TEST_F(SyncPhone, AConditionMadeOnBothDevicesUnderOneNameBecomesOneCondition) {
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ((*done)["want"]["tables"], Json::object());
   EXPECT_EQ(count("conditions"), "2");
+}
+
+// Each exchange carries one good row and then one hostile or broken one (or
+// a deletion): the exchange is refused with a clear message before anything
+// of it is committed, and a later exchange without the bad row goes through.
+TEST_F(SyncPhone, BadRowsRefuseTheWholeExchangeBeforeAnythingIsKept) {
+  put_document(U("desk"), T1, "Desk scan", {{"file_blob_path", kDeskFile}});
+  const std::string desk_text = "desk original";
+  ASSERT_TRUE(write_stored_file(vault_dir(), kDeskFile, file_key(),
+                                std::vector<std::uint8_t>(desk_text.begin(), desk_text.end()))
+                  .ok());
+  auto doc = [](const std::string& uid, const std::string& title) {
+    return Json{{"sync_uid", uid}, {"updated_at", T2}, {"title", title}, {"category", "Other"},
+                {"added_at", "2025-01-01T00:00:00Z"}, {"file_blob_path", ""}};
+  };
+  auto with = [&](const std::string& key, const Json& value) {
+    Json d = doc(U("bad"), "Bad");
+    d[key] = value;
+    return d;
+  };
+  struct Case {
+    const char* what;
+    Json bad_row;  // a documents row, or null when `tombstone` is the bad part
+    Json tombstone;
+    std::string message;
+  };
+  const std::string refused = "refused documents row " + U("bad") + ": ";
+  const std::vector<Case> cases = {
+      {"path out of the store", with("file_blob_path", "blobs/../vault.db"), nullptr,
+       refused + "its file path is not a stored file of the vault"},
+      {"another row's file", with("file_blob_path", kDeskFile), nullptr,
+       refused + "its file belongs to another document"},
+      {"far future", with("updated_at", "9999-12-31T23:59:59.999Z"), nullptr,
+       refused + "updated_at is more than a day in the future"},
+      {"time of another form", with("updated_at", "2025-02-01 00:00:00"), nullptr,
+       refused + "updated_at is not a time of the form YYYY-MM-DDTHH:MM:SS.mmmZ"},
+      {"text where a number goes", with("file_size", "big"), nullptr, refused + "file_size should be a whole number"},
+      {"number where text goes", with("title", 7), nullptr, refused + "title should be text"},
+      {"tags not names", with("__tags__", Json::array({1})), nullptr, refused + "tags should be a list of names"},
+      {"condition not a sync id", with("__fk__related_condition_id", "c1"), nullptr,
+       refused + "related_condition_id does not name a row by its sync id"},
+      {"sync id of another form", doc("phone-doc-1", "Bad"), nullptr,
+       "refused documents row: its sync id is not 32 lower-case hexadecimal digits"},
+      {"deletion of another form", nullptr, Json::array({"document", "x", T1}),
+       "refused documents deletion: its sync id is not 32 lower-case hexadecimal digits"},
+      {"deletion in the far future", nullptr, Json::array({"document", U("desk"), "9999-01-01T00:00:00.000Z"}),
+       "refused documents deletion " + U("desk") + ": deleted_at is more than a day in the future"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json rows = Json::array({doc(U("good"), "Good")});
+    if (!c.bad_row.is_null()) rows.push_back(c.bad_row);
+    Json data = {{"tables", {{"documents", rows}}}, {"send_all", true}};
+    if (!c.tombstone.is_null()) data["tombstones"] = Json::array({c.tombstone});
+    auto phone = pair(data);
+    EXPECT_EQ(app.rejection("sync_phone_confirm"), c.message);
+    EXPECT_EQ(sql_value("SELECT group_concat(title) FROM documents"), "Desk scan");
+    EXPECT_EQ(count("tombstones"), "0");
+    EXPECT_EQ(stored_text(kDeskFile), desk_text);
+  }
+
+  // The same phone without the bad row syncs, and may update the desktop
+  // row that owns the file.
+  Json own = doc(U("desk"), "Desk scan, renamed on the phone");
+  own["file_blob_path"] = kDeskFile;
+  auto phone = pair({{"tables", {{"documents", {doc(U("good"), "Good"), own}}}}, {"send_all", true}});
+  EXPECT_EQ(app.ok("sync_phone_confirm"), (Json{{"inserted", 1}, {"updated", 1}, {"deleted", 0}}));
+  EXPECT_EQ(stored_text(kDeskFile), desk_text);
 }
 
 TEST_F(SyncPhone, PhoneSpeakingGarbageEndsThePairingWithAHandshakeEvent) {
