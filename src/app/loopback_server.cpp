@@ -177,6 +177,10 @@ struct LoopbackServer::Impl {
         end_connection(res);
         return send(res, too_large);
       }
+      // A request with neither a length nor chunks has no body (HTTP/1.1
+      // framing): it is the empty call, not one waiting for bytes to come.
+      if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+        return send(res, to_wire(runner.run(req.matches[1], std::string())));
       std::string body;
       bool over = false;
       const bool whole = read([&](const char* data, size_t n) {

@@ -152,6 +152,23 @@ TEST_F(LoopbackServerTest, AnswersResultsErrorsAndRejections) {
   EXPECT_EQ(unknown->body, "unknown command `no_such_thing`");
 }
 
+// A call without a body is the empty call however the client frames it:
+// no Content-Length at all, a zero one, or an empty chunked body.
+TEST_F(LoopbackServerTest, ABodylessCallIsTheEmptyCall) {
+  const std::string head = "POST /api/app_status HTTP/1.1\r\nHost: " + host() + "\r\nX-Quillbrook-Secret: " + kSecret;
+  for (const std::string& framing :
+       {std::string("\r\n\r\n"), std::string("\r\nContent-Length: 0\r\n\r\n"),
+        std::string("\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")}) {
+    SCOPED_TRACE(framing);
+    RawConnection raw(port);
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(head + framing));
+    const std::string reply = raw.receive(1000);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find(R"({"initialized":false,"unlocked":false,"dataDir":null})"), std::string::npos) << reply;
+  }
+}
+
 TEST_F(LoopbackServerTest, ServesTheInterfaceWithItsPolicy) {
   auto page = client->Get("/");
   ASSERT_TRUE(page);
