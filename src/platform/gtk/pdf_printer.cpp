@@ -213,7 +213,11 @@ gboolean start(gpointer data) {
   g_signal_connect(job->view, "load-changed", G_CALLBACK(on_load_changed), data);
   g_signal_connect(job->view, "load-failed", G_CALLBACK(on_load_failed), data);
   g_signal_connect(job->view, "web-process-terminated", G_CALLBACK(on_web_process_gone), data);
-  webkit_web_view_load_html(job->view, job->html.c_str(), "about:blank");
+  // Loaded by its length, not as a C string: a NUL typed into an entry must
+  // not end the document there and print only what came before it.
+  GBytes* bytes = g_bytes_new(job->html.data(), job->html.size());
+  webkit_web_view_load_bytes(job->view, bytes, "text/html", "UTF-8", "about:blank");
+  g_bytes_unref(bytes);
   return G_SOURCE_REMOVE;
 }
 
