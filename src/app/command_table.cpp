@@ -101,7 +101,7 @@ std::vector<CommandSpec> build_table() {
       {"read_document_blob", {{"id", I}}, UI, Y},
       {"read_source_preview", {{"srcPath", S}}, UI, G0},
       {"export_document", {{"id", I}, {"destPath", S}}, UI, Y},
-      {"export_documents", {{"ids", ArgType::IntList}, {"destDir", S}}, UI, Y},
+      {"export_documents", {{"ids", ArgType::IntList}, {"destDir", S}, opt("nameByTitle", B)}, UI, Y},
       {"create_export_folder", {{"parent", S}, {"name", S}}, UI, Y},
       {"delete_document", {{"id", I}}, UI, Y},
       // Printing needs no vault; the page is laid out by the interface.

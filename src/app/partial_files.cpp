@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/text_util.hpp"
 #include "crypto/hex.hpp"
 #include "crypto/random.hpp"
 
@@ -35,7 +36,11 @@ std::string in_flight_key(const fs::path& folder, const std::string& name) {
 
 Result<fs::path> partial_path_beside(const fs::path& dest) {
   QB_ASSIGN(auto suffix, random_vector(kSuffixBytes));
-  return dest.parent_path() / ("." + dest.filename().string() + std::string(kMarker) + to_hex(suffix));
+  // A final name near the file system's limit must still get a partial copy:
+  // the visible part is shortened, never the final name.
+  constexpr std::size_t kVisible = kMaxFileNameBytes - 1 - kMarker.size() - kSuffixBytes * 2;
+  const std::string name = dest.filename().string();
+  return dest.parent_path() / ("." + std::string(utf8_prefix(name, kVisible)) + std::string(kMarker) + to_hex(suffix));
 }
 
 bool is_partial_name(std::string_view name) {

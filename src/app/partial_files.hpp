@@ -16,7 +16,11 @@
 
 namespace qb {
 
-// A fresh ".<name>.partial-<12 hex>" path in dest's folder.
+// The longest file name (in bytes) the usual Linux file systems take.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// A fresh ".<name>.partial-<12 hex>" path in dest's folder, <name> shortened
+// so the whole stays within kMaxFileNameBytes.
 Result<std::filesystem::path> partial_path_beside(const std::filesystem::path& dest);
 
 // True for names partial_path_beside() makes.

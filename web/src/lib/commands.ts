@@ -158,8 +158,8 @@ export interface Commands {
   /** The file as it is on disk (at most 50 MiB). */
   read_source_preview: { args: { srcPath: string }; result: Uint8Array };
   export_document: { args: Id & { destPath: string }; result: null };
-  /** Answers the full path of every file written, in order. */
-  export_documents: { args: { ids: number[]; destDir: string }; result: string[] };
+  /** Answers the full path of every file written, in order. `nameByTitle` names each copy by its title. */
+  export_documents: { args: { ids: number[]; destDir: string; nameByTitle?: boolean }; result: string[] };
   create_export_folder: { args: { parent: string; name: string }; result: string };
   delete_document: { args: Id; result: null };
   /** `html` is the print root's markup where the host prints it itself; sizes in CSS pixels. */

@@ -11,6 +11,8 @@ export const STORAGE_KEYS = {
   dockBadge: 'corvane.dockBadge',
   dashboardLayout: 'corvane.dashboard.layout.v1',
   claimantName: 'corvane.claimantName',
+  /** "1" when exported copies are named by their titles. */
+  nameCopiesByTitle: 'corvane.nameCopiesByTitle',
   appointmentsView: 'quillbrook.appts.view',
   savedExports: 'quillbrook.savedExports',
 } as const;
@@ -99,4 +101,13 @@ export function perVaultFlag(storage: Reader, key: string, dataDir: string | nul
 
 export function setPerVaultFlag(storage: Pick<Storage, 'setItem'>, key: string, dataDir: string | null): void {
   writeSetting(storage, perVaultKey(key, dataDir), '1');
+}
+
+/** Whether exported copies are named by their titles (off unless chosen). */
+export function storedNameCopiesByTitle(storage: Reader): boolean {
+  return read(storage, STORAGE_KEYS.nameCopiesByTitle) === '1';
+}
+
+export function rememberNameCopiesByTitle(storage: Pick<Storage, 'setItem'>, on: boolean): void {
+  writeSetting(storage, STORAGE_KEYS.nameCopiesByTitle, on ? '1' : '0');
 }

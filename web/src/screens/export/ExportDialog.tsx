@@ -3,11 +3,12 @@ import { toCommandError } from '../../lib/bridge';
 import { hostCall } from '../../lib/commands';
 import { plural } from '../../lib/dates';
 import { nothingWrittenMessage, readSavedExports, withSavedExport, writeSavedExports } from '../../lib/exportFolders';
-import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
+import { rememberClaimantName, STORAGE_KEYS, storedNameCopiesByTitle } from '../../lib/preferences';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
 import { ExportFailed } from './ExportFailed';
 import { runBundle, type BundleChoice, type BundleResult } from './runBundle';
 import { HandoffDialog } from './HandoffDialog';
+import { NameByTitleChoice } from './NameByTitleChoice';
 import { SavedExports } from './SavedExports';
 
 type Step =
@@ -17,7 +18,7 @@ type Step =
   | { at: 'done'; result: BundleResult }
   | { at: 'failed'; message: string; lines?: string[] };
 
-const OPTIONS: [keyof Omit<BundleChoice, 'name'>, string, string][] = [
+const OPTIONS: [keyof Omit<BundleChoice, 'name' | 'nameByTitle'>, string, string][] = [
   ['documents', 'Document copies', 'Every stored document, filed by category.'],
   ['claimSummary', 'Claim file summary (PDF)', 'An overview of your conditions, documents, journal, and appointments.'],
   ['benefits', 'Benefits summary (PDF)', 'Combined rating and estimated monthly pay from your saved ratings.'],
@@ -33,6 +34,7 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
     benefits: false,
     journal: false,
     name: localStorage.getItem(STORAGE_KEYS.claimantName) ?? '',
+    nameByTitle: storedNameCopiesByTitle(localStorage),
   }));
   const savedCount = readSavedExports(localStorage).length;
   const anything = choice.documents || choice.claimSummary || choice.benefits || choice.journal;
@@ -96,6 +98,7 @@ export function ExportDialog({ kind, onClose }: { kind: 'export' | 'handoff'; on
           <strong>{label}</strong> <span className="muted">{hint}</span>
         </Checkbox>
       ))}
+      {choice.documents && <NameByTitleChoice checked={choice.nameByTitle} onChange={(on) => setChoice({ ...choice, nameByTitle: on })} />}
       <TextField label="Your name (optional)" hint="Shown on the PDF cover pages." value={choice.name} onChange={(event) => setChoice({ ...choice, name: event.target.value })} />
       <p>
         The copies in the folder are <strong>not encrypted</strong>. Save it somewhere you control and delete it once it's handed over.

@@ -71,4 +71,17 @@ describe('handoff dialog', { timeout: 60_000 }, () => {
     within(failed).getByText(reason);
     expect(screen.queryByRole('dialog', { name: 'Handoff packet ready' })).toBeNull();
   });
+
+  it('remembers the choice to name copies by their titles', async () => {
+    localStorage.clear();
+    backEnd.documents = () => Promise.resolve([]);
+    mount();
+    const box = await screen.findByRole('checkbox', { name: /Name copies by their titles/ });
+    expect((box as HTMLInputElement).checked).toBe(false);
+    fireEvent.click(box);
+    expect(localStorage.getItem('corvane.nameCopiesByTitle')).toBe('1');
+    cleanup();
+    mount();
+    expect(((await screen.findByRole('checkbox', { name: /Name copies by their titles/ })) as HTMLInputElement).checked).toBe(true);
+  });
 });

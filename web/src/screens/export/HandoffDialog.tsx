@@ -4,12 +4,13 @@ import { call, hostCall } from '../../lib/commands';
 import { plural } from '../../lib/dates';
 import { useAllDocuments } from '../../lib/documents';
 import { handoffRootName, joinPath, nothingWrittenMessage } from '../../lib/exportFolders';
-import { rememberClaimantName, STORAGE_KEYS } from '../../lib/preferences';
+import { rememberClaimantName, STORAGE_KEYS, storedNameCopiesByTitle } from '../../lib/preferences';
 import { chronological } from '../../lib/reportText';
 import { printJob } from '../../print/printJob';
 import { Button, Checkbox, Dialog, ErrorBox, TextField } from '../../ui';
 import { ExportFailed } from './ExportFailed';
 import { CLAIM_SUMMARY_FILE, claimSummaryLayout } from './claimSummaryLayout';
+import { NameByTitleChoice } from './NameByTitleChoice';
 import { exportByCategory, readClaimRecords } from './runBundle';
 
 interface PacketResult {
@@ -26,14 +27,20 @@ type Step =
   | { at: 'done'; result: PacketResult }
   | { at: 'failed'; message: string; lines?: string[] };
 
-async function buildPacket(folder: string, chosen: ReadonlySet<number>, name: string, progress: (t: string, d: string) => void): Promise<PacketResult> {
+interface PacketChoice {
+  chosen: ReadonlySet<number>;
+  name: string;
+  nameByTitle: boolean;
+}
+
+async function buildPacket(folder: string, { chosen, name, nameByTitle }: PacketChoice, progress: (t: string, d: string) => void): Promise<PacketResult> {
   const now = new Date();
   progress('Preparing packet…', 'Reading your records…');
   // A folder of its own: an earlier packet of the same day keeps its name and its copies.
   const root = await call('create_export_folder', { parent: folder, name: handoffRootName(now) });
   const { conditions, entries, appointments, documents } = await readClaimRecords();
   const picked = documents.filter((d) => chosen.has(d.id));
-  const copies = await exportByCategory(root, picked, (done, total) => progress('Exporting document copies…', `Documents ${done} of ${total}`));
+  const copies = await exportByCategory(root, picked, (done, total) => progress('Exporting document copies…', `Documents ${done} of ${total}`), nameByTitle);
   progress('Writing the summary PDF…', CLAIM_SUMMARY_FILE);
   const layout = claimSummaryLayout({ conditions, documents, entries: chronological(entries), appointments, name, generated: now });
   const outcome = await printJob(layout, joinPath(root, CLAIM_SUMMARY_FILE));
@@ -46,6 +53,7 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
   const documents = useAllDocuments();
   const [chosen, setChosen] = useState<Set<number>>(new Set());
   const [name, setName] = useState(() => localStorage.getItem(STORAGE_KEYS.claimantName) ?? '');
+  const [nameByTitle, setNameByTitle] = useState(() => storedNameCopiesByTitle(localStorage));
   const [step, setStep] = useState<Step>({ at: 'form' });
   const list = documents.data ?? [];
 
@@ -56,7 +64,7 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
       const folder = await hostCall('dialog_open', { title: 'Choose where to create the handoff folder', directory: true });
       const picked = Array.isArray(folder) ? folder[0] : folder;
       if (!picked) return;
-      const result = await buildPacket(picked, chosen, trimmed, (title, detail) => setStep({ at: 'running', title, detail }));
+      const result = await buildPacket(picked, { chosen, name: trimmed, nameByTitle }, (title, detail) => setStep({ at: 'running', title, detail }));
       const nothing = nothingWrittenMessage(result.copies + (result.summaryOk ? 1 : 0), result.failures);
       setStep(nothing === null ? { at: 'done', result } : { at: 'failed', message: nothing, lines: result.failures });
     } catch (reason) {
@@ -108,6 +116,7 @@ export function HandoffDialog({ onClose }: { onClose: () => void }) {
       </p>
       <p>The document copies in the folder are <strong>not encrypted</strong>. Save it somewhere you control and hand it only to your representative.</p>
       <TextField label="Your name (optional)" hint="Shown on the summary's cover page." value={name} onChange={(event) => setName(event.target.value)} />
+      <NameByTitleChoice checked={nameByTitle} onChange={setNameByTitle} />
       <h3>Documents to include ({chosen.size})</h3>
       <Button variant="secondary" onClick={() => setChosen(new Set(list.map((d) => d.id)))}>Select all</Button>{' '}
       <Button variant="secondary" onClick={() => setChosen(new Set())}>None</Button>

@@ -17,6 +17,8 @@ export interface BundleChoice {
   benefits: boolean;
   journal: boolean;
   name: string;
+  /** Copies named by their titles instead of their file names. */
+  nameByTitle: boolean;
 }
 
 export interface BundleResult {
@@ -40,25 +42,33 @@ export async function readClaimRecords() {
   return { conditions, entries, appointments, documents };
 }
 
-/** Copies the documents that have a file into Documents/<category>; failures become lines. */
+/**
+ * Copies the documents that have a file into Documents/<category>, one
+ * document per call, so the count is every copy written and each failure is
+ * a line naming its document. `nameByTitle` names the copies by their titles.
+ */
 export async function exportByCategory(
   root: string,
   documents: readonly Document[],
   progress: (done: number, total: number) => void,
+  nameByTitle = false,
 ): Promise<{ written: number; failures: string[] }> {
   const withFile = documents.filter((d) => d.fileBlobPath !== '');
   let written = 0;
   const failures: string[] = [];
   let done = 0;
   for (const [category, docs] of byCategory(withFile)) {
-    progress(done, withFile.length);
-    try {
-      const paths = await call('export_documents', { ids: docs.map((d) => d.id), destDir: joinPath(root, ...documentsFolder(category)) });
-      written += paths.length;
-    } catch (reason) {
-      failures.push(`${category}: ${toCommandError(reason).message}`);
+    const destDir = joinPath(root, ...documentsFolder(category));
+    for (const d of docs) {
+      progress(done, withFile.length);
+      try {
+        const paths = await call('export_documents', { ids: [d.id], destDir, nameByTitle });
+        written += paths.length;
+      } catch (reason) {
+        failures.push(`${category}, ${d.title}: ${toCommandError(reason).message}`);
+      }
+      done += 1;
     }
-    done += docs.length;
   }
   progress(done, withFile.length);
   return { written, failures };
@@ -74,8 +84,11 @@ export async function runBundle(folder: string, choice: BundleChoice, progress: 
   let fileCount = 0;
   const failures: string[] = [];
   if (choice.documents) {
-    const copies = await exportByCategory(root, documents, (done, total) =>
-      progress('Exporting document copies...', `Documents ${done} of ${total}`),
+    const copies = await exportByCategory(
+      root,
+      documents,
+      (done, total) => progress('Exporting document copies...', `Documents ${done} of ${total}`),
+      choice.nameByTitle,
     );
     fileCount = copies.written;
     failures.push(...copies.failures);
