@@ -26,7 +26,7 @@ const PHONE_FILE = `blobs/${'e'.repeat(32)}.vdb`;
 function phoneData() {
   const png = samplePng(48, [200, 40, 40]);
   const document = {
-    sync_uid: 'phone-doc-1',
+    sync_uid: 'a1'.repeat(16), // 32 lower-case hex digits, as every sync id
     updated_at: AT,
     title: 'Knee brace receipt (from phone)',
     category: 'Other',
