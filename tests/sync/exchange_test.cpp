@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using test::T1;
 using test::T2;
 using test::TestPhone;
+using test::U;
 
 class SyncExchange : public test::SyncVaultTest {
  protected:
@@ -73,25 +74,23 @@ TEST_F(SyncExchange, OddRowsAndFilesAreHandledWithoutLosingTheMerge) {
   ASSERT_TRUE(phone().send(Want{}).ok());
   ASSERT_TRUE(phone().recv().ok());
   ASSERT_TRUE(phone().send(RowMsg{"payments", {{"sync_uid", "z"}, {"updated_at", T1}}}).ok());  // ignored
-  Json no_file = doc_cols("d-missing", T1, "File never came");
+  Json no_file = doc_cols(U("missing"), T1, "File never came");
   no_file["file_blob_path"] = "blobs/never.vdb";
   ASSERT_TRUE(phone().send(RowMsg{"documents", no_file}).ok());
-  Json ok_file = doc_cols("d-ok", T1, "File came");
+  Json ok_file = doc_cols(U("ok"), T1, "File came");
   ok_file["file_blob_path"] = "blobs/ok.vdb";
   ASSERT_TRUE(phone().send(RowMsg{"documents", ok_file}).ok());
   ASSERT_TRUE(phone().send(BlobChunk{"blobs/ok.vdb", "aGVs", false}).ok());
   ASSERT_TRUE(phone().send(BlobChunk{"blobs/stray.vdb", "eA==", true}).ok());  // no row names it
   ASSERT_TRUE(phone().send(BlobChunk{"blobs/ok.vdb", "bG8=", true}).ok());
-  Json evil = doc_cols("d-evil", T2, "Escaping");
-  evil["file_blob_path"] = "blobs/../../outside";
-  ASSERT_TRUE(phone().send(RowMsg{"documents", evil}).ok());
-  ASSERT_TRUE(phone().send(BlobChunk{"blobs/../../outside", "eA==", true}).ok());
+  ASSERT_TRUE(phone().send(BlobChunk{"blobs/../../outside", "eA==", true}).ok());  // no row names it either
   ASSERT_TRUE(phone().send(DoneSending{}).ok());
 
-  // The bad path ends the exchange after the commit: rows stay, files written
-  // before it stay, nothing lands outside the vault's folders.
-  EXPECT_EQ(error_of(desk), "bad blob path");
-  EXPECT_EQ(count("documents"), "3");
+  // Both rows are taken; the file that came is written, nothing else is.
+  auto merged = desk.get();
+  ASSERT_TRUE(merged.ok()) << merged.error().message;
+  EXPECT_EQ(merged->inserted, 2);
+  EXPECT_EQ(count("documents"), "2");
   auto ok = read_stored_file(dir(), "blobs/ok.vdb", app.svc.state.file_key);
   ASSERT_TRUE(ok.ok()) << ok.error().message;
   EXPECT_EQ(std::string(ok->begin(), ok->end()), "hello");

@@ -25,19 +25,11 @@ using test::SyncEvents;
 using test::T1;
 using test::T2;
 using test::T3;
+using test::U;
 
 const std::string kDeskFile = "blobs/" + std::string(32, 'a') + ".vdb";
 const std::string kPhoneFile = "blobs/" + std::string(32, 'b') + ".vdb";
 const std::string kPresentFile = "blobs/" + std::string(32, 'c') + ".vdb";
-
-// A sync id (32 lower-case hex digits) that still reads as its label: the
-// label's bytes in hex, padded with zeros.
-std::string U(std::string_view label) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : label) out += {kHex[c >> 4], kHex[c & 15]};
-  return out + std::string(32 - out.size(), '0');
-}
 
 std::string b64(std::string_view s) { return base64_encode({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}); }
 

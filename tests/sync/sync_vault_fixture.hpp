@@ -14,6 +14,15 @@ inline constexpr const char* T1 = "2025-01-01T00:00:00.000Z";
 inline constexpr const char* T2 = "2025-02-01T00:00:00.000Z";
 inline constexpr const char* T3 = "2025-03-01T00:00:00.000Z";
 
+// A sync id (32 lower-case hex digits, as a phone must send) that still reads
+// as its label: the label's bytes in hex, padded with zeros.
+inline std::string U(std::string_view label) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : label) out += {kHex[c >> 4], kHex[c & 15]};
+  return out + std::string(32 - out.size(), '0');
+}
+
 class SyncVaultTest : public qb::test::VaultTest {
  protected:
   Db& vault() { return app.db(); }
