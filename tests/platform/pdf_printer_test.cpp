@@ -26,10 +26,11 @@ bool gtk_loop_running() {
     std::thread([&] {
       const bool ok = gtk_init_check(nullptr, nullptr);
       {
+        // Notified under the lock: the waiter's locals are gone once it returns.
         std::lock_guard lock(m);
         state = ok ? 1 : 2;
+        cv.notify_all();
       }
-      cv.notify_all();
       if (ok) gtk_main();
     }).detach();
     std::unique_lock lock(m);
