@@ -105,7 +105,7 @@ TEST_F(SyncExchange, APhoneThatGoesAwayMidFileLeavesNothingBehind) {
   ASSERT_TRUE(phone().recv().ok());
   ASSERT_TRUE(phone().send(Want{}).ok());
   ASSERT_TRUE(phone().recv().ok());
-  Json row = doc_cols("d-half", T1, "Half a scan");
+  Json row = doc_cols(U("half"), T1, "Half a scan");
   row["file_blob_path"] = "blobs/half.vdb";
   ASSERT_TRUE(phone().send(RowMsg{"documents", row}).ok());
   ASSERT_TRUE(phone().send(BlobChunk{"blobs/half.vdb", std::string(48000, 'A'), false}).ok());
