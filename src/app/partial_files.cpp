@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/text_util.hpp"
+#include "app/utf8_cut.hpp"
 #include "crypto/hex.hpp"
 #include "crypto/random.hpp"
 

@@ -75,15 +75,3 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 }  // namespace qb
-
-namespace qb {
-
-std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return text;
-  std::size_t cut = max_bytes;
-  // Back off the continuation bytes (10xxxxxx) of a sequence cut in two.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut);
-}
-
-}  // namespace qb

@@ -16,8 +16,4 @@ std::string trim(std::string_view s);
 bool is_valid_utf8(std::span<const std::uint8_t> bytes);
 bool is_valid_utf8(std::string_view text);
 
-// The longest start of `text` of at most `max_bytes` bytes that does not end
-// inside a UTF-8 sequence.
-std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
-
 }  // namespace qb
