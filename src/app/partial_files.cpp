@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/utf8_cut.hpp"
+#include "app/file_name_limit.hpp"
 #include "crypto/hex.hpp"
 #include "crypto/random.hpp"
 

@@ -16,9 +16,6 @@
 
 namespace qb {
 
-// The longest file name (in bytes) the usual Linux file systems take.
-inline constexpr std::size_t kMaxFileNameBytes = 255;
-
 // A fresh ".<name>.partial-<12 hex>" path in dest's folder, <name> shortened
 // so the whole stays within kMaxFileNameBytes.
 Result<std::filesystem::path> partial_path_beside(const std::filesystem::path& dest);

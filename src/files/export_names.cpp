@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/partial_files.hpp"
-#include "app/text_util.hpp"
+#include "app/file_name_limit.hpp"
 
 namespace qb {
 

@@ -1,11 +1,14 @@
-// Cutting UTF-8 text to a byte budget without splitting a letter, for names
-// that must fit a file system's limit. Stateless; header-only.
+// Names that must fit the file system's limit on one name, cut to a byte
+// budget without splitting a letter. Stateless; header-only.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 namespace qb {
+
+// The longest file name (in bytes) the usual Linux file systems take.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
 
 // The longest start of `text` of at most `max_bytes` bytes that does not end
 // inside a UTF-8 sequence.
