@@ -16,8 +16,7 @@
 
 namespace qb {
 
-// A fresh ".<name>.partial-<12 hex>" path in dest's folder, <name> shortened
-// so the whole stays within kMaxFileNameBytes.
+// A fresh ".<name>.partial-<12 hex>" path in dest's folder.
 Result<std::filesystem::path> partial_path_beside(const std::filesystem::path& dest);
 
 // True for names partial_path_beside() makes.
