@@ -159,7 +159,7 @@ export interface Commands {
   read_source_preview: { args: { srcPath: string }; result: Uint8Array };
   export_document: { args: Id & { destPath: string }; result: null };
   /** Answers the full path of every file written, in order. `nameByTitle` names each copy by its title. */
-  export_documents: { args: { ids: number[]; destDir: string; nameByTitle?: boolean }; result: string[] };
+  export_documents: { args: { ids: number[]; destDir: string; nameByTitle?: boolean | null }; result: string[] };
   create_export_folder: { args: { parent: string; name: string }; result: string };
   delete_document: { args: Id; result: null };
   /** `html` is the print root's markup where the host prints it itself; sizes in CSS pixels. */
