@@ -136,41 +136,41 @@ TEST(DesktopWindow, PdfPagesRenderWithTheWorkerUnderThePagePolicy) {
 
 // Files handed to the program: given at start they wait for the page; a
 // later start hands its files to the running window and ends at once, and
-// the page hears of them.
-constexpr const char* kTakeOpenFiles =
-    "const take = async () => (await (await fetch('/api/take_pending_open_files', "
-    "{method: 'POST', body: '{}'})).json()); ";
+// the page hears of them. The page takes them as soon as it shows, so the
+// tests watch what it does with a backup file: it offers to check or restore it.
+constexpr const char* kWaitForBackupOffer =
+    "const offered = async () => { for (let i = 0; i < 200; i++) { "
+    "  const box = document.querySelector('[data-testid=\"restore-link-opened\"] .path-box'); "
+    "  if (box) return box.textContent; await new Promise((r) => setTimeout(r, 100)); } "
+    "  return 'nothing offered'; }; ";
 
 TEST(DesktopWindow, FilesGivenAtStartWaitForThePage) {
   test::TempDir home;
-  EXPECT_EQ(run_window(home.path(), std::string(kTakeOpenFiles) + "return JSON.stringify(await take())", {},
-                       "/tmp/dd214.pdf 'file:///tmp/knee%20MRI.png'"),
-            R"(["/tmp/dd214.pdf","/tmp/knee MRI.png"])");
+  EXPECT_EQ(run_window(home.path(), std::string(kWaitForBackupOffer) + "return await offered()", {},
+                       "/tmp/dd214.pdf 'file:///tmp/claim%20backup.quillbrook'"),
+            "/tmp/claim backup.quillbrook");
 }
 
 TEST(DesktopWindow, ALaterStartHandsItsFilesToTheRunningWindow) {
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_FAIL() << "needs a session bus (run under dbus-run-session)";
   test::TempDir home;
-  const std::string script = std::string(kTakeOpenFiles) +
+  const std::string script = std::string(kWaitForBackupOffer) +
                              "const heard = []; const deliver = window.__quillbrookEvent; "
                              "window.__quillbrookEvent = (name, data) => { heard.push(name); deliver && deliver(name, data); }; "
-                             "for (let i = 0; i < 200; i++) { const paths = await take(); "
-                             "  if (paths.length) return heard.join(',') + ' ' + JSON.stringify(paths); "
-                             "  await new Promise((r) => setTimeout(r, 100)); } "
-                             "return 'nothing arrived'";
+                             "const path = await offered(); return heard.join(',') + ' ' + path";
   FILE* first = popen(program_command(home.path(), "--self-test-js " + quote(script)).c_str(), "r");
   ASSERT_NE(first, nullptr);
   // The running window has claimed its name once its page can take files.
   std::this_thread::sleep_for(std::chrono::seconds(4));
   const auto started = std::chrono::steady_clock::now();
-  FILE* second = popen(program_command(home.path(), "/tmp/award-letter.pdf").c_str(), "r");
+  FILE* second = popen(program_command(home.path(), "/tmp/award-letter.quillbrook").c_str(), "r");
   ASSERT_NE(second, nullptr);
   read_all(second);
   EXPECT_EQ(pclose(second), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "the second start kept running";
   std::string out = trimmed(read_all(first));
   EXPECT_EQ(pclose(first), 0);
-  EXPECT_EQ(out, R"(open://files ["/tmp/award-letter.pdf"])");
+  EXPECT_EQ(out, "open://files /tmp/award-letter.quillbrook");
 }
 
 // A scanned-looking letter: a one-page PDF whose words are drawn glyphs.

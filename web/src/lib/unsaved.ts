@@ -28,6 +28,11 @@ export interface UnsavedForm {
   values(): unknown;
   /** Closes the form alone (an inline form inside a panel), for Escape. */
   close?: () => void;
+  /**
+   * Saves as typed (a change waits only for a short timer): leaving saves it
+   * without asking, since there is nothing the user could want to discard.
+   */
+  savesItself?: boolean;
 }
 
 /** A form's typed values kept across a lock. */

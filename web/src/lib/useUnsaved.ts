@@ -52,6 +52,8 @@ export interface UnsavedFormOptions {
   values: () => unknown;
   /** An inline form that can close by itself (Escape closes it rather than its panel). */
   close?: () => void;
+  /** Saves as typed: leaving saves it at once instead of asking. */
+  savesItself?: boolean;
 }
 
 /** Registers the form while it is shown; it counts as unsaved while `dirty`. */
@@ -60,6 +62,7 @@ export function useUnsavedForm(options: UnsavedFormOptions): void {
   const latest = useRef(options);
   latest.current = options;
   const closable = options.close !== undefined;
+  const savesItself = options.savesItself === true;
   useEffect(() => {
     if (api === null) return;
     const now = () => latest.current;
@@ -81,8 +84,9 @@ export function useUnsavedForm(options: UnsavedFormOptions): void {
       save: () => now().save(),
       values: () => now().values(),
       ...(closable ? { close: () => now().close?.() } : {}),
+      savesItself,
     });
-  }, [api, closable]);
+  }, [api, closable, savesItself]);
 }
 
 /**

@@ -55,7 +55,10 @@ export function UnsavedProvider({ registry, openPlace, draftsLost, children }: U
 
   const leave = useCallback(
     (scope: Element | null, proceed: () => void) => {
-      const forms = registry.within(scope);
+      const changed = registry.within(scope);
+      // Forms that save as typed are saved on the way out; only the others are asked about.
+      for (const form of changed) if (form.savesItself) void form.save();
+      const forms = changed.filter((form) => !form.savesItself);
       if (forms.length === 0) proceed();
       else setAsking({ forms, proceed });
     },

@@ -64,6 +64,7 @@ function PayCalculator({ combined }: { combined: number | undefined }) {
       return true;
     },
     values: () => profile,
+    savesItself: true,
   });
 
   const pay = useCommand(
