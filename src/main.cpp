@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
   // A restore killed half-way is finished (or its scratch removed) before
   // anything can look at the vault folder.
   (void)qb::recover_interrupted_restore();
+  // The window's class names the menu entry, so the desktop shows its icon.
+  g_set_prgname(qb::kDesktopAppId);
   bool gtk_ready = gtk_init_check(&argc, &argv);
   if (!options.serve && !gtk_ready) {
     std::fprintf(stderr, "error while building Quillbrook: no display is available (try --serve)\n");

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "app/paths.hpp"
+#include "platform/window_placement.hpp"
 #include "support/test_app.hpp"
 #include "test_paths.hpp"
 
@@ -78,6 +80,29 @@ TEST(DesktopWindow, StartsShowsTheInterfaceAndKeepsLocalStorage) {
   EXPECT_GT(fs::file_size(shot), 1000u);
 
   EXPECT_EQ(run_window(home.path(), "return localStorage.getItem('corvane.test')"), "kept");
+  // Closing the window remembers nothing before setup: no configuration folder appears.
+  EXPECT_FALSE(fs::exists(home.path() / "config" / kAppId));
+}
+
+// The window opens with the size and position it had when it last closed,
+// and writes them back as it closes.
+TEST(DesktopWindow, OpensWhereItWasLeft) {
+  test::TempDir home;
+  const fs::path config = home.path() / "config" / kAppId;
+  fs::create_directories(config);
+  WindowPlacement left;
+  left.width = 900;
+  left.height = 640;
+  left.x = 30;
+  left.y = 40;
+  ASSERT_TRUE(write_window_placement(config, left).ok());
+  EXPECT_EQ(run_window(home.path(), "return window.innerWidth + 'x' + window.innerHeight"), "900x640");
+  auto kept = read_window_placement(config);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->width, 900);
+  EXPECT_EQ(kept->height, 640);
+  EXPECT_FALSE(kept->maximized);
+  EXPECT_TRUE(kept->x && kept->y);
 }
 
 TEST(DesktopWindow, BridgeAnswersThroughTheScheme) {

@@ -13,6 +13,8 @@
 #include "app/shutdown.hpp"
 #include "app/web_assets.hpp"
 #include "platform/gtk/dropped_files.hpp"
+#include "platform/gtk/placement_memory.hpp"
+#include "platform/window_placement.hpp"
 
 namespace qb {
 
@@ -30,6 +32,7 @@ struct Window {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   bool self_test_started = false;
+  bool closed = false;  // the user (or a self-test) closed the window
 };
 
 // The reply's bytes handed to GLib without a copy: the GBytes keeps the
@@ -273,8 +276,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
-gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  on_main_window_closing(*static_cast<Window*>(data)->svc);
+gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  w->closed = true;
+  save_window_placement(GTK_WINDOW(window));
+  on_main_window_closing(*w->svc);
   return FALSE;
 }
 
@@ -314,11 +320,12 @@ int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platfo
 
   w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(w.window), "Quillbrook");
-  gtk_window_set_default_size(GTK_WINDOW(w.window), 1100, 780);
+  gtk_window_set_icon_name(GTK_WINDOW(w.window), kDesktopAppId);
   GdkGeometry hints{};
-  hints.min_width = 720;
-  hints.min_height = 560;
+  hints.min_width = kWindowMinWidth;
+  hints.min_height = kWindowMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(w.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  remember_window_placement(GTK_WINDOW(w.window));
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
 
   g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), &w);
@@ -334,6 +341,8 @@ int run_main_window(CommandRunner& runner, EventHub& events, GtkPlatform& platfo
   shown_window = &w;
   gtk_main();
   shown_window = nullptr;
+  // Ended without a close (quit_app, a stop signal): the window still exists.
+  if (!w.closed) save_window_placement(GTK_WINDOW(w.window));
 
   events.remove_sink(sink);
   platform.set_web_view(nullptr);

@@ -11,6 +11,10 @@
 
 namespace qb {
 
+// The name the desktop knows the program by: its menu entry
+// (<id>.desktop), icon, metainfo and window class.
+inline constexpr const char* kDesktopAppId = "app.quillbrook.Quillbrook";
+
 struct WindowOptions {
   // Test hooks: run a script (the body of an async function) once the page
   // has loaded and print what it returns, and/or save a PNG of the page,
