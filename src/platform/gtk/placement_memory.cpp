@@ -41,18 +41,19 @@ std::vector<ScreenArea> screen_areas(GtkWindow* window) {
 
 // Size and position are taken only while the window is in its normal state:
 // a maximised window's size is the screen's, not the one to return to.
-gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer) {
-  GtkWindow* window = GTK_WINDOW(widget);
-  WindowPlacement* p = followed(window);
-  if (p && !p->maximized) {
-    gtk_window_get_size(window, &p->width, &p->height);
-    if (position_known(widget)) {
-      int x = 0, y = 0;
-      gtk_window_get_position(window, &x, &y);
-      p->x = x;
-      p->y = y;
-    }
+void take_normal_geometry(GtkWindow* window, WindowPlacement& p) {
+  if (p.maximized) return;
+  gtk_window_get_size(window, &p.width, &p.height);
+  if (position_known(GTK_WIDGET(window))) {
+    int x = 0, y = 0;
+    gtk_window_get_position(window, &x, &y);
+    p.x = x;
+    p.y = y;
   }
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer) {
+  if (WindowPlacement* p = followed(GTK_WINDOW(widget))) take_normal_geometry(GTK_WINDOW(widget), *p);
   return FALSE;
 }
 
@@ -82,7 +83,12 @@ void remember_window_placement(GtkWindow* window) {
 void save_window_placement(GtkWindow* window) {
   WindowPlacement* p = followed(window);
   auto config = config_dir();
-  if (p && config.ok()) (void)write_window_placement(config.value(), *p);
+  if (!p || !config.ok()) return;
+  // As it is now, in case the window system sent no event for the last change.
+  if (GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window)))
+    p->maximized = (gdk_window_get_state(shown) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  take_normal_geometry(window, *p);
+  (void)write_window_placement(config.value(), *p);
 }
 
 }  // namespace qb
