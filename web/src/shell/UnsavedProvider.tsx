@@ -12,7 +12,7 @@ import {
   type UnsavedForm,
 } from '../lib/unsaved';
 import { UnsavedContext, type UnsavedApi } from '../lib/useUnsaved';
-import { Button, Dialog, Toast } from '../ui';
+import { Button, ConfirmDialog, Dialog, Toast } from '../ui';
 
 /** What the auto-lock could not keep, said after the next unlock. */
 export interface DraftsLost {
@@ -182,27 +182,17 @@ function SaveChangesDialog({ forms, onSaved, onDiscard, onKeep, onFailed }: Save
 
 /** Asked before a lock by hand while forms hold changes. */
 export function LockAnywayDialog({ labels, onLock, onKeep }: { labels: string[]; onLock: () => void; onKeep: () => void }) {
-  const keep = useRef<HTMLButtonElement>(null);
   return (
-    <Dialog
+    <ConfirmDialog
       title="Lock with unsaved changes?"
-      onClose={onKeep}
-      initialFocus={keep}
+      cancelLabel="Keep editing"
+      confirmLabel="Lock anyway"
+      confirmVariant="primary"
       testId="lock-anyway"
-      actions={
-        <>
-          <Button ref={keep} onClick={onKeep}>
-            Keep editing
-          </Button>
-          <Button variant="primary" onClick={onLock}>
-            Lock anyway
-          </Button>
-        </>
-      }
+      onConfirm={onLock}
+      onCancel={onKeep}
     >
-      <p>
-        {unsavedQuestion(labels)} Locking keeps them encrypted in the vault and offers them back when you unlock.
-      </p>
-    </Dialog>
+      {unsavedQuestion(labels)} Locking keeps them encrypted in the vault and offers them back when you unlock.
+    </ConfirmDialog>
   );
 }

@@ -8,6 +8,11 @@ export interface ConfirmDialogProps {
   children: ReactNode;
   /** The button that goes ahead; "Delete" unless given. */
   confirmLabel?: string;
+  /** The button that stays ("Keep editing"); "Cancel" unless given. It has the focus. */
+  cancelLabel?: string;
+  /** A confirm that loses nothing (locking keeps drafts) is the primary button, not a red one. */
+  confirmVariant?: 'danger' | 'primary';
+  testId?: string;
   busy?: boolean;
   /** What the confirm button reads while `busy` ("Deleting…"); the confirm label unless given. */
   busyLabel?: string;
@@ -25,6 +30,9 @@ export function ConfirmDialog({
   title,
   children,
   confirmLabel = 'Delete',
+  cancelLabel = 'Cancel',
+  confirmVariant = 'danger',
+  testId = 'confirm-dialog',
   busy = false,
   busyLabel,
   error = null,
@@ -37,13 +45,13 @@ export function ConfirmDialog({
       title={title}
       onClose={onCancel}
       initialFocus={cancel}
-      testId="confirm-dialog"
+      testId={testId}
       actions={
         <>
           <Button ref={cancel} onClick={onCancel}>
-            Cancel
+            {cancelLabel}
           </Button>
-          <Button variant="danger" disabled={busy} onClick={onConfirm}>
+          <Button variant={confirmVariant} disabled={busy} onClick={onConfirm}>
             {busy ? (busyLabel ?? confirmLabel) : confirmLabel}
           </Button>
         </>

@@ -1,7 +1,7 @@
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { currentPath, filesLeft, hasMore, importHeading, stopImportQuestion, type ImportQueue } from '../../../lib/importQueue';
 import type { DocumentRecord } from '../../../lib/records';
-import { Button, Dialog } from '../../../ui';
+import { ConfirmDialog, Dialog } from '../../../ui';
 import { ImportForm } from './ImportForm';
 import './importDialog.css';
 
@@ -57,25 +57,16 @@ export function ImportDialog({ queue, onImported, onNext, onClose }: ImportDialo
 }
 
 function StopImporting({ left, onStop, onKeep }: { left: number; onStop: () => void; onKeep: () => void }) {
-  const keep = useRef<HTMLButtonElement>(null);
   return (
-    <Dialog
+    <ConfirmDialog
       title="Stop importing?"
-      onClose={onKeep}
-      initialFocus={keep}
+      cancelLabel="Keep importing"
+      confirmLabel="Stop importing"
       testId="stop-importing"
-      actions={
-        <>
-          <Button ref={keep} onClick={onKeep}>
-            Keep importing
-          </Button>
-          <Button variant="danger" onClick={onStop}>
-            Stop importing
-          </Button>
-        </>
-      }
+      onConfirm={onStop}
+      onCancel={onKeep}
     >
-      <p>{stopImportQuestion(left)}</p>
-    </Dialog>
+      {stopImportQuestion(left)}
+    </ConfirmDialog>
   );
 }
