@@ -1,9 +1,9 @@
 import { useLayoutEffect, useRef } from 'react';
 import { HeaderSearch } from '../screens/documents/HeaderSearch';
 import { Button } from '../ui';
-import type { PanelName } from './frame';
+import type { PanelName } from '../frame/frame';
 import { journalEntriesThisMonth } from '../lib/wording';
-import { GearIcon, LockIcon } from './icons';
+import { GearIcon, LockIcon } from '../ui/icons';
 
 export interface FrameHeaderProps {
   journalThisMonth: number;

@@ -3,7 +3,7 @@ import { ConditionsPanel } from '../screens/conditions/ConditionsPanel';
 import { JournalPanel } from '../screens/journal/JournalPanel';
 import { SettingsPanel } from '../screens/settings/SettingsPanel';
 import { SidePanel } from '../ui';
-import type { PanelRequest } from './frame';
+import type { PanelRequest } from '../frame/frame';
 
 /** The side panel asked for, if any; one at a time. */
 export function FramePanels({ panel, onClose }: { panel: PanelRequest | null; onClose: () => void }) {

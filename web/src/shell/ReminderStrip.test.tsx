@@ -6,7 +6,7 @@ import type { DocumentRecord } from '../lib/records';
 import { reminderLabels } from '../lib/reminders';
 import { DrawerActions } from '../screens/documents/DrawerActions';
 import { withJsdomDialogs } from '../testing/jsdomDialogs';
-import { FrameContext, type Frame } from './frame';
+import { FrameContext, type Frame } from '../frame/frame';
 import { ReminderStrip } from './ReminderStrip';
 
 vi.mock('../lib/commands', () => ({ call: async () => [], hostCall: async () => null }));

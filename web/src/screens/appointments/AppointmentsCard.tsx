@@ -4,7 +4,7 @@ import { useCommand } from '../../lib/data';
 import { formatDateTime } from '../../lib/dates';
 import { STORAGE_KEYS, readSetting, writeSetting } from '../../lib/preferences';
 import type { Appointment } from '../../lib/records';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { Button, ErrorBox } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';
 import { AppointmentsCalendar } from './AppointmentsCalendar';

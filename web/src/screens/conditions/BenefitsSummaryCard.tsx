@@ -4,7 +4,7 @@ import { formatDate } from '../../lib/dates';
 import { formatCents } from '../../lib/money';
 import { monthlyPayInput, readPayProfile } from '../../lib/payProfile';
 import { giBillMonthlyCents } from '../../lib/termEstimate';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { RatingRing } from './RatingRing';
 import './dashboardCards.css';
 

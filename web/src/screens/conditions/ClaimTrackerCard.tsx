@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { call, hostCall } from '../../lib/commands';
 import { VA_CLAIM_STATUS_URL, VA_WEBSITE_NAME } from '../../lib/config';
 import { useAlive } from '../../lib/hooks';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { claimTrackerText, parseClaimTracker, stageId, withStandardStages, type ClaimStage } from '../../lib/trackers';
 import { Button } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';

@@ -1,5 +1,5 @@
 import { useCommand } from '../../lib/data';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import './dashboardCards.css';
 
 /** Dashboard card: the claimed conditions with their ratings. */

@@ -2,7 +2,7 @@ import { useCallback, useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { useCommand, useRecordsChanged } from '../../lib/data';
 import { useAlive, useTransientMessage } from '../../lib/hooks';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { ErrorBox } from '../../ui';
 import { AddCondition } from './AddCondition';
 import { CoverageCard } from './CoverageCard';

@@ -3,7 +3,7 @@ import { call } from '../../lib/commands';
 import { countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods, type ServicePeriod } from '../../lib/coverage';
 import { useAllDocuments } from '../../lib/documents';
 import { useAlive } from '../../lib/hooks';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { TextField } from '../../ui';
 import { CalculatorCard } from './CalculatorCard';
 import { CoverageChart } from './CoverageChart';

@@ -4,7 +4,7 @@ import { formatDate, formatDateTime } from '../../lib/dates';
 import { useAllDocuments } from '../../lib/documents';
 import { ELSEWHERE_NOTE, evidenceChecklist } from '../../lib/evidence';
 import type { Condition } from '../../lib/records';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { SeverityTrendChart } from '../../ui';
 import './LinkedItems.css';
 

@@ -4,7 +4,7 @@ import { call } from '../../lib/commands';
 import { useCommand, useRecordsChanged } from '../../lib/data';
 import { useAlive, useTransientMessage } from '../../lib/hooks';
 import { parseSymptomTracker, symptomId, symptomTrackerText, type TrackedSymptom } from '../../lib/trackers';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { Button } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';
 import { AddSymptom } from './AddSymptom';

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { toCommandError } from '../../lib/bridge';
 import { backupReminder } from '../../lib/gettingStarted';
 import { useTransientMessage } from '../../lib/hooks';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { Button, ErrorBox } from '../../ui';
 import { exportBackup } from '../settings/backup/exportBackup';
 

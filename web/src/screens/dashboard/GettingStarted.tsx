@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { ALL_DONE_TEXT, checklist, checklistSummary, type VaultFacts } from '../../lib/gettingStarted';
 import { STORAGE_KEYS, perVaultFlag, setPerVaultFlag } from '../../lib/preferences';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { Button } from '../../ui';
 
 /** The five first steps, folded into one line until the user asks to see them. */

@@ -3,7 +3,7 @@ import { useChange, useCommand } from '../../lib/data';
 import { formatDate } from '../../lib/dates';
 import type { Deadline } from '../../lib/records';
 import { restoreDeadline } from '../../lib/restoreRecords';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { useOptimistic } from '../../lib/optimistic';
 import { CLAIM_DATE_DRAFT_KEY, ClaimDateForm } from './ClaimDateForm';
 import { DatesCardFrame } from './DatesCardFrame';

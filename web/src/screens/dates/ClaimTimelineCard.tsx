@@ -13,7 +13,7 @@ import {
   type TimelineItem,
   type TimelineKind,
 } from '../../lib/timeline';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { SelectField } from '../../ui';
 import { TimelineList } from './TimelineList';
 import './timeline.css';

@@ -3,7 +3,7 @@ import { formatDate, todayKey } from '../../lib/dates';
 import type { RecordRequest, RecordRequestStatus } from '../../lib/records';
 import { requestStatusLabel, requestsFooter } from '../../lib/recordRequests';
 import { restoreRecordRequest } from '../../lib/restoreRecords';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { Button } from '../../ui';
 import { DatesCardFrame } from './DatesCardFrame';
 import { RECORD_REQUEST_DRAFT_KEY, RecordRequestForm } from './RecordRequestForm';

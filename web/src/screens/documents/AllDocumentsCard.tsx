@@ -6,7 +6,7 @@ import { useTransientMessage } from '../../lib/hooks';
 import { WORDS } from '../../lib/wording';
 import { isMac } from '../../lib/platform';
 import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, toggleRow } from '../../lib/selection';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { Button, ErrorBox } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';
 import { AddTagsDialog } from './AddTagsDialog';

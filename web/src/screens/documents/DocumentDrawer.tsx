@@ -2,7 +2,7 @@ import { useCommand } from '../../lib/data';
 import { fileLine } from '../../lib/fileSize';
 import type { DocumentRecord } from '../../lib/records';
 import { canExtractText } from '../../lib/textExtraction';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { ErrorBox, SidePanel } from '../../ui';
 import { DocumentForm, DocumentSaveBar, useDocumentDraft } from './DocumentForm';
 import { DocumentPreview } from './DocumentPreview';

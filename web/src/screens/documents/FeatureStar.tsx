@@ -7,7 +7,7 @@ import { toCommandError } from '../../lib/bridge';
 import { call } from '../../lib/commands';
 import { useCommand } from '../../lib/data';
 import { useOptimistic } from '../../lib/optimistic';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 
 export const FEATURE_LABEL = 'Feature on dashboard';
 export const UNPIN_LABEL = 'Unpin from dashboard';

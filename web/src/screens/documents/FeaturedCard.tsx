@@ -1,5 +1,5 @@
 import { useCommand } from '../../lib/data';
-import { useFrame } from '../../shell/frame';
+import { useFrame } from '../../frame/frame';
 import { ErrorBox } from '../../ui';
 import { FeatureStar, useToggleFeatured } from './FeatureStar';
 import { Thumbnail } from './Thumbnail';

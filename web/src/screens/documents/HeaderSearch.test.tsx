@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
 import { createDataClient, DataProvider } from '../../lib/data';
-import { FrameContext, type Frame } from '../../shell/frame';
+import { FrameContext, type Frame } from '../../frame/frame';
 import { HeaderSearch } from './HeaderSearch';
 import { useDocumentList } from './useDocumentList';
 

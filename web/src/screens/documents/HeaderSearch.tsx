@@ -1,8 +1,8 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { documentLine, HEADER_HITS, useDocumentSearch } from '../../lib/documents';
 import { moveHighlight, PLACEHOLDER_MS, PLACEHOLDERS, searchNote, setSearchedText } from '../../lib/headerSearch';
-import { useFrame } from '../../shell/frame';
-import { SearchIcon } from '../../shell/icons';
+import { useFrame } from '../../frame/frame';
+import { SearchIcon } from '../../ui/icons';
 import { Isolated } from '../../ui';
 import './headerSearch.css';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { useFrame, type PanelRequest } from '../../shell/frame';
-import { TextSizeControl } from '../../shell/TextSizeControl';
-import { ThemeChoice } from '../../shell/ThemeChoice';
+import { useFrame, type PanelRequest } from '../../frame/frame';
+import { TextSizeControl } from './TextSizeControl';
+import { ThemeChoice } from './ThemeChoice';
 import { AboutSection } from './AboutSection';
 import { AutoLockSection } from './AutoLockSection';
 import { BackupSection } from './backup/BackupSection';

@@ -4,8 +4,8 @@ import { hostCall } from '../../lib/commands';
 import { useAlive } from '../../lib/hooks';
 import { acceptableNewPassword } from '../../lib/strength';
 import { setupVault } from '../../lib/vault';
-import { Screen } from '../../shell/Screen';
-import { RestoreLinkSlot } from '../../shell/slots';
+import { Screen } from '../../ui/Screen';
+import { RestoreLink } from '../settings/backup/RestoreLink';
 import { Button, Checkbox, ErrorBox, PasswordField, StrengthMeter, TextField } from '../../ui';
 
 /** The folder picker answers one path, a list of paths, or null when cancelled. */
@@ -112,7 +112,7 @@ export function SetupScreen({ onCreated, onRestored }: SetupScreenProps) {
           <ErrorBox message={error} testId="setup-error" />
         </div>
       </form>
-      <RestoreLinkSlot onRestored={onRestored} />
+      <RestoreLink onRestored={onRestored} />
     </Screen>
   );
 }

@@ -12,10 +12,10 @@ import {
   unlockRemembered,
   unlockVault,
 } from '../../lib/vault';
-import { HelpDialog } from '../../shell/HelpDialog';
-import { Screen } from '../../shell/Screen';
-import { RestoreLinkSlot } from '../../shell/slots';
-import { TextSizeControl } from '../../shell/TextSizeControl';
+import { HelpDialog } from '../help/HelpDialog';
+import { Screen } from '../../ui/Screen';
+import { RestoreLink } from '../settings/backup/RestoreLink';
+import { TextSizeControl } from '../settings/TextSizeControl';
 import { Button, Checkbox, ErrorBox, PasswordField } from '../../ui';
 import { NewerVersionBox, UpdateLine, needsNewerVersion } from './UpdateViews';
 
@@ -208,7 +208,7 @@ export function UnlockScreen({ onUnlocked }: { onUnlocked: () => void }) {
         <ErrorBox message={error?.message} testId="unlock-error" />
       </div>
       {error !== null && needsNewerVersion(error.message) && <NewerVersionBox updater={updater} />}
-      <RestoreLinkSlot
+      <RestoreLink
         onRestored={() => {
           setPassword('');
           setError(null);

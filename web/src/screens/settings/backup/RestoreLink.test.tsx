@@ -6,7 +6,7 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, expect, it, vi } from 'vitest';
 import type { BackupCheck } from '../../../lib/backup';
 import { withJsdomDialogs } from '../../../testing/jsdomDialogs';
-import { takeOpenedFiles } from '../../../shell/openFiles';
+import { takeOpenedFiles } from '../../../state/openFiles';
 import { RestoreLink } from './RestoreLink';
 
 const CHECK: BackupCheck = {

@@ -3,7 +3,7 @@ import { onEvent, toCommandError } from '../../../lib/bridge';
 import { call, chosenPaths, hostCall } from '../../../lib/commands';
 import { BACKUP_FILTERS, type BackupCheck } from '../../../lib/backup';
 import { useAlive } from '../../../lib/hooks';
-import { holdOpenedFiles, takeOpenedFiles } from '../../../shell/openFiles';
+import { holdOpenedFiles, takeOpenedFiles } from '../../../state/openFiles';
 import { Button, Dialog, ErrorBox } from '../../../ui';
 import { CheckResult } from './CheckResult';
 import '../settings.css';

@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { storedZoom } from '../lib/preferences';
-import { TEXT_SIZES, chooseZoom, nearestTextSize } from '../lib/zoom';
+import { storedZoom } from '../../lib/preferences';
+import { TEXT_SIZES, chooseZoom, nearestTextSize } from '../../lib/zoom';
 
 /**
  * Five "Aa" buttons in growing sizes; the one nearest the stored size is

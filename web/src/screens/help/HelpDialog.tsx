@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { hostCall } from '../lib/commands';
-import { SUPPORT_ADDRESS } from '../lib/config';
-import { useAlive } from '../lib/hooks';
-import { useAppVersion } from '../lib/update';
-import { Button, Dialog } from '../ui';
+import { hostCall } from '../../lib/commands';
+import { SUPPORT_ADDRESS } from '../../lib/config';
+import { useAlive } from '../../lib/hooks';
+import { useAppVersion } from '../../lib/update';
+import { Button, Dialog } from '../../ui';
 
 /** The mail the "Email support" button starts: headings to fill in, and what the program is. */
 export function supportMailUrl(version: string | null, userAgent: string): string {

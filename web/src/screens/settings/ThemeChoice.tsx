@@ -1,5 +1,5 @@
 import { useId, useState } from 'react';
-import { chooseTheme, storedTheme, type Theme } from '../lib/preferences';
+import { chooseTheme, storedTheme, type Theme } from '../../lib/preferences';
 
 const CHOICES: ReadonlyArray<{ value: Theme; label: string }> = [
   { value: 'system', label: 'System' },

@@ -1,3 +1,6 @@
+// The contract between the main frame and the screens inside it: what a
+// screen may ask of the frame. It lives apart from the shell, which provides
+// it, so that screens depend on this contract and never on the shell itself.
 import { createContext, useContext } from 'react';
 import type { Settings } from '../lib/vault';
 
