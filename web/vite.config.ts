@@ -1,11 +1,11 @@
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { CONTENT_SECURITY_POLICY } from './src/lib/config.ts';
+import { CONTENT_SECURITY_POLICY } from './src/rules/config.ts';
 
 const CSP_PLACEHOLDER = '%QUILLBROOK_CSP%';
 
-// The policy lives in one place (src/lib/config.ts) and is written into the
+// The policy lives in one place (src/rules/config.ts) and is written into the
 // page's meta element here. The dev server injects an inline React Refresh
 // preamble that script-src 'self' would block, so there the meta is dropped;
 // every build the back end serves carries it.

@@ -1,5 +1,5 @@
 // The registry's own rules. Which commands and arguments it holds is checked
-// against the interface's command map by web/src/lib/commands.contract.test.ts.
+// against the interface's command map by web/src/bridge/commands.contract.test.ts.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -178,7 +178,7 @@ TEST(AppointmentIcs, MatchesTheCommittedInteropFixture) {
       "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC and \xF0\x9F\x98\x80 too.";
   std::string text = appointment_ics(a, "2025-03-01T12:00:00Z", "quillbrook.app");
 
-  const std::string path = std::string(QB_SOURCE_DIR) + "/web/src/lib/__fixtures__/appointment.ics";
+  const std::string path = std::string(QB_SOURCE_DIR) + "/web/src/bridge/__fixtures__/appointment.ics";
   if (std::getenv("QB_WRITE_FIXTURES")) {
     std::ofstream(path, std::ios::binary) << text;
   }

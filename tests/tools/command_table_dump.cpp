@@ -1,5 +1,5 @@
 // Prints the command table as JSON, for the interface's contract test
-// (web/src/lib/commands.contract.test.ts): every command with its arguments
+// (web/src/bridge/commands.contract.test.ts): every command with its arguments
 // in decoding order, each with its type and whether it may be left out.
 #include <iostream>
 

@@ -1,10 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { bridge } from './lib/bridge';
-import { applyTheme } from './lib/preferences';
-import { applyStoredZoom } from './lib/zoom';
+import { bridge } from './bridge/bridge';
 import { App } from './shell/App';
 import { installAutoscroll } from './shell/autoscroll';
+import { applyStoredZoom, applyTheme } from './state/appearance';
 // The interface's own typeface, shipped with it: no download at run time, and
 // the same letters in the window and in a browser.
 import '@fontsource-variable/inter';

@@ -2,7 +2,7 @@
 // screen may ask of the frame. It lives apart from the shell, which provides
 // it, so that screens depend on this contract and never on the shell itself.
 import { createContext, useContext } from 'react';
-import type { Settings } from '../lib/vault';
+import type { Settings } from '../bridge/vault';
 
 export type PanelName = 'conditions' | 'journal' | 'appointments' | 'settings';
 
@@ -23,7 +23,7 @@ export interface Frame {
   settings: Settings;
   /** Grows by one after every change; for effects that read outside useCommand (which reloads by itself). */
   refresh: number;
-  /** Records changed: every card, the badge and the reminders reload. The same function as useRecordsChanged() of lib/data. */
+  /** Records changed: every card, the badge and the reminders reload. The same function as useRecordsChanged() of state/data. */
   changed(): void;
   /** A short message in the yellow strip under the header, for 3.5 seconds. */
   notify(message: string): void;

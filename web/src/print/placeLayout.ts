@@ -1,10 +1,18 @@
 // Placing a layout in the print root: render it once, then cut it into pages
 // measured at the printed width.
 
+import type { ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { paginate } from './paginate';
-import type { PrintLayout } from './printJob';
+
+/** A report as the print root shows it. */
+export interface PrintLayout {
+  /** The report's blocks: cover, sections, tables… (print.css classes). */
+  content: ReactNode;
+  /** The line at the foot of every page. */
+  footer: string;
+}
 
 const MEASURING = 'print-measuring';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CommandError } from '../lib/bridge';
+import { CommandError } from '../bridge/bridge';
 import { createPrintJob, DRAW_PAUSE_MS, PRINT_AREA_MISSING, type PrintEnv, type PrintLayout } from './printJob';
 
 interface FakeRoot {

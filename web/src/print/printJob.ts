@@ -6,23 +6,18 @@
 // Jobs run one at a time, in the order they were asked for: there is one
 // print root, and a bundle of several PDFs prints them one after another.
 
-import type { ReactNode } from 'react';
-import { toCommandError } from '../lib/bridge';
-import { call, type CommandArgs } from '../lib/commands';
-import { placeLayout, clearLayout } from './placeLayout';
+import { toCommandError } from '../bridge/bridge';
+import { call, type CommandArgs } from '../bridge/commands';
+import { placeLayout, clearLayout, type PrintLayout } from './placeLayout';
 import { findPrintRoot } from './printRoot';
+
+// Screens build their layouts beside the job that prints them.
+export type { PrintLayout };
 
 export const PRINT_AREA_MISSING = "The print area is missing — couldn't create the PDF.";
 
 /** How long the placed layout is given to be drawn before printing. */
 export const DRAW_PAUSE_MS = 120;
-
-export interface PrintLayout {
-  /** The report's blocks: cover, sections, tables… (print.css classes). */
-  content: ReactNode;
-  /** The line at the foot of every page. */
-  footer: string;
-}
 
 export type PrintOutcome = { ok: true } | { ok: false; message: string };
 

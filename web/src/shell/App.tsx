@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { call } from '../lib/commands';
-import { useAlive } from '../lib/hooks';
-import { isMac } from '../lib/platform';
-import type { KeptDraft } from '../lib/unsaved';
-import { toCommandError } from '../lib/bridge';
-import { lockVault } from '../lib/vault';
+import { call } from '../bridge/commands';
+import { useAlive } from '../state/hooks';
+import { isMac } from '../rules/platform';
+import type { KeptDraft } from '../state/unsaved';
+import { toCommandError } from '../bridge/bridge';
+import { lockVault } from '../bridge/vault';
 import { SetupScreen } from '../screens/setup/SetupScreen';
 import { UnlockScreen } from '../screens/unlock/UnlockScreen';
 import { MainFrame } from './MainFrame';

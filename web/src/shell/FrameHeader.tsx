@@ -2,7 +2,7 @@ import { useLayoutEffect, useRef } from 'react';
 import { HeaderSearch } from '../screens/documents/HeaderSearch';
 import { Button } from '../ui';
 import type { PanelName } from '../frame/frame';
-import { journalEntriesThisMonth } from '../lib/wording';
+import { journalEntriesThisMonth } from '../rules/wording';
 import { GearIcon, LockIcon } from '../ui/icons';
 
 export interface FrameHeaderProps {

@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import { createDataClient, DataProvider } from '../lib/data';
-import type { DocumentRecord } from '../lib/records';
-import { reminderLabels } from '../lib/reminders';
+import { createDataClient, DataProvider } from '../state/data';
+import type { DocumentRecord } from '../rules/records';
+import { reminderLabels } from '../rules/reminders';
 import { DrawerActions } from '../screens/documents/DrawerActions';
 import { withJsdomDialogs } from '../testing/jsdomDialogs';
 import { FrameContext, type Frame } from '../frame/frame';
 import { ReminderStrip } from './ReminderStrip';
 
-vi.mock('../lib/commands', () => ({ call: async () => [], hostCall: async () => null }));
+vi.mock('../bridge/commands', () => ({ call: async () => [], hostCall: async () => null }));
 
 afterEach(cleanup);
 withJsdomDialogs();

@@ -1,4 +1,4 @@
-import { reminderStripText } from '../lib/reminders';
+import { reminderStripText } from '../rules/reminders';
 import { Isolated } from '../ui';
 
 /** "Coming up: …" above the dashboard; opens the appointments and can be put away until the next unlock. */

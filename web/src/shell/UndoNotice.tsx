@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
-import { toCommandError } from '../lib/bridge';
-import { useRecordsChanged } from '../lib/data';
+import { toCommandError } from '../bridge/bridge';
+import { useRecordsChanged } from '../state/data';
 import { Button, Toast } from '../ui';
 
 /** How long "Undo" is offered. */

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { call } from '../lib/commands';
-import { useAlive } from '../lib/hooks';
+import { call } from '../bridge/commands';
+import { useAlive } from '../state/hooks';
 import {
   draftsLostText,
   draftsOfferText,
@@ -10,8 +10,8 @@ import {
   type DraftPlace,
   type KeptDraft,
   type UnsavedForm,
-} from '../lib/unsaved';
-import { UnsavedContext, type UnsavedApi } from '../lib/useUnsaved';
+} from '../state/unsaved';
+import { UnsavedContext, type UnsavedApi } from '../state/useUnsaved';
 import { Button, ConfirmDialog, Dialog, Toast } from '../ui';
 
 /** What the auto-lock could not keep, said after the next unlock. */

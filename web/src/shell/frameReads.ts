@@ -2,12 +2,12 @@
 // labels (and the dock badge), the journal count of this month, the number of
 // documents. Background reads: a failure leaves the element hidden.
 import { useEffect, useMemo } from 'react';
-import { call } from '../lib/commands';
-import { useCommand } from '../lib/data';
-import { firstOfMonthKey } from '../lib/dates';
-import { isMac } from '../lib/platform';
-import { readSetting, STORAGE_KEYS } from '../lib/preferences';
-import { reminderLabels } from '../lib/reminders';
+import { call } from '../bridge/commands';
+import { useCommand } from '../state/data';
+import { firstOfMonthKey } from '../rules/dates';
+import { isMac } from '../rules/platform';
+import { readSetting, STORAGE_KEYS } from '../rules/preferences';
+import { reminderLabels } from '../rules/reminders';
 
 export function useReminders(): string[] {
   const appointments = useCommand('list_appointments', { upcoming: true });

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { CommandError } from '../lib/bridge';
-import type { VaultStatus } from '../lib/vault';
+import { CommandError } from '../bridge/bridge';
+import type { VaultStatus } from '../bridge/vault';
 import { enterAfterUnlock, startupPhase, type LifecycleCommands } from './phase';
 
 const locked: VaultStatus = { initialized: true, unlocked: false, dataDir: '/home/v/vault' };

@@ -1,7 +1,7 @@
 // Which screen the application shows, and how it gets from one to the next.
 // The decisions live here, apart from React, so they can be checked against
 // a scripted back end.
-import { toCommandError } from '../lib/bridge';
+import { toCommandError } from '../bridge/bridge';
 import {
   FALLBACK_SETTINGS,
   appStatus,
@@ -10,7 +10,7 @@ import {
   unlockRemembered,
   type Settings,
   type VaultStatus,
-} from '../lib/vault';
+} from '../bridge/vault';
 
 export type Phase =
   | { name: 'loading' }

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { onEvent } from '../lib/bridge';
+import { onEvent } from '../bridge/bridge';
 
 function carriesFiles(event: DragEvent): boolean {
   return event.dataTransfer?.types.includes('Files') ?? false;

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { onEvent } from '../lib/bridge';
+import { onEvent } from '../bridge/bridge';
 
 /** The macOS menu's lock and settings items; these events never come elsewhere. */
 export function useMenuEvents(onLock: () => void, openSettings: () => void): void {

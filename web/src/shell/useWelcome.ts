@@ -1,5 +1,5 @@
 import { useCallback, useState } from 'react';
-import { perVaultFlag, setPerVaultFlag, STORAGE_KEYS } from '../lib/preferences';
+import { perVaultFlag, setPerVaultFlag, STORAGE_KEYS } from '../rules/preferences';
 
 export interface Welcome {
   shown: boolean;

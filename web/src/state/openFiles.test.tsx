@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { withNewPaths } from '../lib/importQueue';
-import { splitOpened } from '../lib/openedFiles';
+import { withNewPaths } from '../rules/importQueue';
+import { splitOpened } from '../rules/openedFiles';
 import { holdOpenedFiles, useOpenFilesQueue } from './openFiles';
 
 const host = vi.hoisted(() => ({
@@ -10,13 +10,13 @@ const host = vi.hoisted(() => ({
   takes: 0,
   listeners: new Map<string, (payload?: unknown) => void>(),
 }));
-vi.mock('../lib/commands', () => ({
+vi.mock('../bridge/commands', () => ({
   call: async () => {
     host.takes += 1;
     return host.waiting.shift() ?? [];
   },
 }));
-vi.mock('../lib/bridge', () => ({
+vi.mock('../bridge/bridge', () => ({
   onEvent: (name: string, listener: (payload?: unknown) => void) => {
     host.listeners.set(name, listener);
     return () => host.listeners.delete(name);

@@ -4,10 +4,10 @@
 // among the files the system sends are not imported: they are offered for
 // checking or restoring, in the frame and on the locked screens alike.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { onEvent } from '../lib/bridge';
-import { call } from '../lib/commands';
-import { advance, EMPTY_QUEUE, enqueue, type ImportQueue } from '../lib/importQueue';
-import { splitOpened, type OpenedFiles } from '../lib/openedFiles';
+import { onEvent } from '../bridge/bridge';
+import { call } from '../bridge/commands';
+import { advance, EMPTY_QUEUE, enqueue, type ImportQueue } from '../rules/importQueue';
+import { splitOpened, type OpenedFiles } from '../rules/openedFiles';
 
 function takePendingOpenFiles(): Promise<string[]> {
   return call('take_pending_open_files').then(

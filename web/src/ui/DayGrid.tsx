@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { WEEKDAY_INITIALS } from '../lib/calendar';
+import { WEEKDAY_INITIALS } from '../rules/calendar';
 import './DayGrid.css';
 
 export interface DayGridProps {

@@ -2,7 +2,7 @@ import { Fragment, type ReactNode } from 'react';
 
 /**
  * A sentence composed as text, with the user's pieces marked by `isolate`
- * (lib/bidi), shown with each piece in a <bdi>: on screen the isolation is
+ * (rules/bidi), shown with each piece in a <bdi>: on screen the isolation is
  * the element's, and the page's text holds no invisible marks to trip up
  * copying or searching.
  */

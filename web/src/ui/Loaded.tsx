@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import type { UseQueryResult } from '@tanstack/react-query';
-import type { CommandError } from '../lib/bridge';
+import type { CommandError } from '../bridge/bridge';
 import { ErrorBox } from './Messages';
 
 export interface LoadedProps<T> {

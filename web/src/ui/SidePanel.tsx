@@ -1,5 +1,5 @@
 import { useId, useRef, type ReactNode } from 'react';
-import { useUnsavedApi } from '../lib/useUnsaved';
+import { useUnsavedApi } from '../state/useUnsaved';
 import { Modal } from './Modal';
 
 export interface SidePanelProps {

@@ -1,4 +1,4 @@
-import { passwordStrength, strengthLine } from '../lib/strength';
+import { passwordStrength, strengthLine } from '../rules/strength';
 
 /** Four bars filled up to the score, and the line naming the strength and the first suggestion. */
 export function StrengthMeter({ password }: { password: string }) {

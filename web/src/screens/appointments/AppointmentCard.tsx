@@ -1,5 +1,5 @@
-import { formatDateTime } from '../../lib/dates';
-import type { Appointment } from '../../lib/records';
+import { formatDateTime } from '../../rules/dates';
+import type { Appointment } from '../../rules/records';
 import { Button } from '../../ui';
 import './AppointmentCard.css';
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { APPOINTMENT_TYPES, localInputToUtc, utcToLocalInput } from '../../lib/appointments';
-import { useChange } from '../../lib/data';
-import type { Appointment, Condition } from '../../lib/records';
-import { useKeptDraft, useLeave, useUnsavedForm } from '../../lib/useUnsaved';
+import { APPOINTMENT_TYPES, localInputToUtc, utcToLocalInput } from '../../rules/appointments';
+import { useChange } from '../../state/data';
+import type { Appointment, Condition } from '../../rules/records';
+import { useKeptDraft, useLeave, useUnsavedForm } from '../../state/useUnsaved';
 import { Button, ErrorBox, SelectField, TextAreaField, TextField } from '../../ui';
 import { ConditionOptions } from '../conditions/ConditionOptions';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { addMonths, countByDay, monthGrid, monthLabel, monthOf, weekDays, weekRangeLabel, weekStart } from '../../lib/calendar';
-import { formatDate, plural, readDate, toDateKey, todayKey } from '../../lib/dates';
-import type { Appointment } from '../../lib/records';
+import { addMonths, countByDay, monthGrid, monthLabel, monthOf, weekDays, weekRangeLabel, weekStart } from '../../rules/calendar';
+import { formatDate, plural, readDate, toDateKey, todayKey } from '../../rules/dates';
+import type { Appointment } from '../../rules/records';
 import { DayGrid } from '../../ui';
 
 /** The week or month of the appointments card; a day with appointments has a dot. */

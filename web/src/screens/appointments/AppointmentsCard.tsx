@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { upcomingOnly } from '../../lib/appointments';
-import { useCommand } from '../../lib/data';
-import { formatDateTime } from '../../lib/dates';
-import { STORAGE_KEYS, readSetting, writeSetting } from '../../lib/preferences';
-import type { Appointment } from '../../lib/records';
+import { upcomingOnly } from '../../rules/appointments';
+import { useCommand } from '../../state/data';
+import { formatDateTime } from '../../rules/dates';
+import { STORAGE_KEYS, readSetting, writeSetting } from '../../rules/preferences';
+import type { Appointment } from '../../rules/records';
 import { useFrame } from '../../frame/frame';
 import { Button, ErrorBox } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';

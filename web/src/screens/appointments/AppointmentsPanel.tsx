@@ -1,12 +1,12 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { useChange, useCommand } from '../../lib/data';
-import { useTransientMessage } from '../../lib/hooks';
-import type { Appointment } from '../../lib/records';
+import { toCommandError } from '../../bridge/bridge';
+import { useChange, useCommand } from '../../state/data';
+import { useTransientMessage } from '../../state/hooks';
+import type { Appointment } from '../../rules/records';
 import { Button, ConfirmDialog, ErrorBox } from '../../ui';
 import { AppointmentCard } from './AppointmentCard';
 import { APPOINTMENT_DRAFT_KEY, AppointmentForm, type KeptAppointment } from './AppointmentForm';
-import { useUnsavedApi } from '../../lib/useUnsaved';
+import { useUnsavedApi } from '../../state/useUnsaved';
 import { exportIcs, printPacket } from './appointmentFiles';
 import './AppointmentsPanel.css';
 

@@ -1,9 +1,9 @@
 // Saving one appointment as a calendar file or as a printed packet. Each asks
 // for the destination first; null means the user cancelled the dialog.
-import { call, hostCall } from '../../lib/commands';
-import { icsFileName, packetFileName } from '../../lib/fileNames';
-import type { Appointment, Condition } from '../../lib/records';
-import { chronological } from '../../lib/reportText';
+import { call, hostCall } from '../../bridge/commands';
+import { icsFileName, packetFileName } from '../../rules/fileNames';
+import type { Appointment, Condition } from '../../rules/records';
+import { chronological } from '../../rules/reportText';
 import { printJob } from '../../print/printJob';
 import { packetLayout } from './packetLayout';
 

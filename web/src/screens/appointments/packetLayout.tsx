@@ -1,7 +1,7 @@
-import { isolate } from '../../lib/bidi';
-import { formatDateTime } from '../../lib/dates';
-import type { Appointment, SymptomEntry } from '../../lib/records';
-import { footerDate } from '../../lib/reportText';
+import { isolate } from '../../rules/bidi';
+import { formatDateTime } from '../../rules/dates';
+import type { Appointment, SymptomEntry } from '../../rules/records';
+import { footerDate } from '../../rules/reportText';
 import type { PrintLayout } from '../../print/printJob';
 import { PrintCover } from '../../print/PrintCover';
 import { PrintedEntry } from '../journal/journalLayout';

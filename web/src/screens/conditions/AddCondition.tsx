@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { useHasKeptDraft } from '../../lib/useUnsaved';
-import { call } from '../../lib/commands';
-import type { Condition } from '../../lib/records';
+import { useHasKeptDraft } from '../../state/useUnsaved';
+import { call } from '../../bridge/commands';
+import type { Condition } from '../../rules/records';
 import { NameEditor } from './NameEditor';
 import type { RunAction } from './ConditionRow';
 

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { alreadyTracking, type TrackedSymptom } from '../../lib/trackers';
+import { alreadyTracking, type TrackedSymptom } from '../../rules/trackers';
 import { Button } from '../../ui';
 
 export interface AddSymptomProps {

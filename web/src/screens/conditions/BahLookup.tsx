@@ -1,12 +1,12 @@
 import { useState } from 'react';
-import { bahResultLine } from '../../lib/benefitLines';
-import { toCommandError } from '../../lib/bridge';
-import { DEFAULT_GRADE, PAY_GRADES, zipDigits } from '../../lib/benefitChoices';
-import { call } from '../../lib/commands';
-import { useAlive } from '../../lib/hooks';
-import { formatCents } from '../../lib/money';
-import { sameBahPin, type BahPin } from '../../lib/payProfile';
-import type { BahResult } from '../../lib/records';
+import { bahResultLine } from '../../rules/benefitLines';
+import { toCommandError } from '../../bridge/bridge';
+import { DEFAULT_GRADE, PAY_GRADES, zipDigits } from '../../rules/benefitChoices';
+import { call } from '../../bridge/commands';
+import { useAlive } from '../../state/hooks';
+import { formatCents } from '../../rules/money';
+import { sameBahPin, type BahPin } from '../../rules/payProfile';
+import type { BahResult } from '../../rules/records';
 import { Button, Checkbox, SelectField, TextField } from '../../ui';
 import { Options } from './options';
 

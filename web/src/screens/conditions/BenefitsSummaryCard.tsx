@@ -1,9 +1,9 @@
-import { savedRatingInputs } from '../../lib/benefitChoices';
-import { useCommand } from '../../lib/data';
-import { formatDate } from '../../lib/dates';
-import { formatCents } from '../../lib/money';
-import { monthlyPayInput, readPayProfile } from '../../lib/payProfile';
-import { giBillMonthlyCents } from '../../lib/termEstimate';
+import { savedRatingInputs } from '../../rules/benefitChoices';
+import { useCommand } from '../../state/data';
+import { formatDate } from '../../rules/dates';
+import { formatCents } from '../../rules/money';
+import { monthlyPayInput, readPayProfile } from '../../rules/payProfile';
+import { giBillMonthlyCents } from '../../rules/termEstimate';
 import { useFrame } from '../../frame/frame';
 import { RatingRing } from './RatingRing';
 import './dashboardCards.css';

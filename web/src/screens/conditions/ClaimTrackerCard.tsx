@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
-import { call, hostCall } from '../../lib/commands';
-import { VA_CLAIM_STATUS_URL, VA_WEBSITE_NAME } from '../../lib/config';
-import { useAlive } from '../../lib/hooks';
+import { call, hostCall } from '../../bridge/commands';
+import { VA_CLAIM_STATUS_URL, VA_WEBSITE_NAME } from '../../rules/config';
+import { useAlive } from '../../state/hooks';
 import { useFrame } from '../../frame/frame';
-import { claimTrackerText, parseClaimTracker, stageId, withStandardStages, type ClaimStage } from '../../lib/trackers';
+import { claimTrackerText, parseClaimTracker, stageId, withStandardStages, type ClaimStage } from '../../rules/trackers';
 import { Button } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';
 import './dashboardCards.css';

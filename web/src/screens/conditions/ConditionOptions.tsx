@@ -1,4 +1,4 @@
-import type { Condition } from '../../lib/records';
+import type { Condition } from '../../rules/records';
 
 /** The choices of a condition drop-down: the blank choice first, then each condition by its id. */
 export function ConditionOptions({ conditions, blank }: { conditions: readonly Pick<Condition, 'id' | 'name'>[]; blank: string }) {

@@ -2,12 +2,12 @@
 // The service-connected tick answers at once and goes back when the save fails.
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import type { Condition } from '../../lib/records';
+import type { Condition } from '../../rules/records';
 import { ConditionRow, type RunAction } from './ConditionRow';
 
 const backEnd = vi.hoisted(() => ({ settle: null as null | ((ok: boolean) => void), calls: [] as unknown[] }));
-vi.mock('../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../lib/commands')>()),
+vi.mock('../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../bridge/commands')>()),
   call: (name: string, args: unknown) => {
     backEnd.calls.push([name, args]);
     return new Promise((resolve, reject) => {

@@ -1,10 +1,10 @@
 import { useState } from 'react';
-import { LIMBS, RATING_CHOICES, asLimb } from '../../lib/benefitChoices';
-import { call } from '../../lib/commands';
-import type { Condition } from '../../lib/records';
+import { LIMBS, RATING_CHOICES, asLimb } from '../../rules/benefitChoices';
+import { call } from '../../bridge/commands';
+import type { Condition } from '../../rules/records';
 import { Button, Checkbox, ConfirmDialog, SelectField } from '../../ui';
-import { useHasKeptDraft } from '../../lib/useUnsaved';
-import { useOptimistic } from '../../lib/optimistic';
+import { useHasKeptDraft } from '../../state/useUnsaved';
+import { useOptimistic } from '../../state/optimistic';
 import { Options } from './options';
 import { LinkedItems } from './LinkedItems';
 import { NameEditor } from './NameEditor';

@@ -1,4 +1,4 @@
-import { useCommand } from '../../lib/data';
+import { useCommand } from '../../state/data';
 import { useFrame } from '../../frame/frame';
 import './dashboardCards.css';
 

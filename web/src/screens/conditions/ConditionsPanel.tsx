@@ -1,7 +1,7 @@
 import { useCallback, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { useCommand, useRecordsChanged } from '../../lib/data';
-import { useAlive, useTransientMessage } from '../../lib/hooks';
+import { toCommandError } from '../../bridge/bridge';
+import { useCommand, useRecordsChanged } from '../../state/data';
+import { useAlive, useTransientMessage } from '../../state/hooks';
 import { useFrame } from '../../frame/frame';
 import { ErrorBox } from '../../ui';
 import { AddCondition } from './AddCondition';

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { call } from '../../lib/commands';
-import { countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods, type ServicePeriod } from '../../lib/coverage';
-import { useAllDocuments } from '../../lib/documents';
-import { useAlive } from '../../lib/hooks';
+import { call } from '../../bridge/commands';
+import { countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods, type ServicePeriod } from '../../rules/coverage';
+import { useAllDocuments } from '../../state/documents';
+import { useAlive } from '../../state/hooks';
 import { useFrame } from '../../frame/frame';
 import { TextField } from '../../ui';
 import { CalculatorCard } from './CalculatorCard';

@@ -1,4 +1,4 @@
-import { CHART_WIDTH, chartScale, monthLabel, type Gap, type MonthSpan } from '../../lib/coverage';
+import { CHART_WIDTH, chartScale, monthLabel, type Gap, type MonthSpan } from '../../rules/coverage';
 
 export interface CoverageChartProps {
   spans: readonly MonthSpan[];

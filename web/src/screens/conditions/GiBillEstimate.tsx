@@ -1,12 +1,12 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { GI_BILL_PERCENTAGES } from '../../lib/benefitChoices';
-import { call } from '../../lib/commands';
-import { formatDate } from '../../lib/dates';
-import { useAlive } from '../../lib/hooks';
-import { formatCents } from '../../lib/money';
-import { sameGiBillPin, type GiBillPin } from '../../lib/payProfile';
-import { DATES_MISSING, giBillMonthlyCents, termEstimate, termInputProblem, type TermEstimate } from '../../lib/termEstimate';
+import { toCommandError } from '../../bridge/bridge';
+import { GI_BILL_PERCENTAGES } from '../../rules/benefitChoices';
+import { call } from '../../bridge/commands';
+import { formatDate } from '../../rules/dates';
+import { useAlive } from '../../state/hooks';
+import { formatCents } from '../../rules/money';
+import { sameGiBillPin, type GiBillPin } from '../../rules/payProfile';
+import { DATES_MISSING, giBillMonthlyCents, termEstimate, termInputProblem, type TermEstimate } from '../../rules/termEstimate';
 import { Button, SelectField, TextField } from '../../ui';
 import { Options } from './options';
 

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
-import { useRecordsChanged } from '../../lib/data';
-import { useAlive } from '../../lib/hooks';
-import type { PayProfile, PayProfileChanges } from '../../lib/payProfile';
+import { useRecordsChanged } from '../../state/data';
+import { useAlive } from '../../state/hooks';
+import type { PayProfile, PayProfileChanges } from '../../rules/payProfile';
 import { BahLookup } from './BahLookup';
 import { CalculatorCard } from './CalculatorCard';
 import { GiBillEstimate } from './GiBillEstimate';

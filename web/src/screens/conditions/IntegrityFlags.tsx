@@ -1,4 +1,4 @@
-import { useCommand } from '../../lib/data';
+import { useCommand } from '../../state/data';
 
 /** Copies whose own "page … of N" footers promise more pages than they hold. */
 export function IntegrityFlags() {

@@ -1,9 +1,9 @@
-import { call } from '../../lib/commands';
-import { useCommand } from '../../lib/data';
-import { formatDate, formatDateTime } from '../../lib/dates';
-import { useAllDocuments } from '../../lib/documents';
-import { ELSEWHERE_NOTE, evidenceChecklist } from '../../lib/evidence';
-import type { Condition } from '../../lib/records';
+import { call } from '../../bridge/commands';
+import { useCommand } from '../../state/data';
+import { formatDate, formatDateTime } from '../../rules/dates';
+import { useAllDocuments } from '../../state/documents';
+import { ELSEWHERE_NOTE, evidenceChecklist } from '../../rules/evidence';
+import type { Condition } from '../../rules/records';
 import { useFrame } from '../../frame/frame';
 import { SeverityTrendChart } from '../../ui';
 import './LinkedItems.css';

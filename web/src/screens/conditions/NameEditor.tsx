@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
-import type { DraftPlace } from '../../lib/unsaved';
-import { useKeptDraft, useLeave, useUnsavedForm } from '../../lib/useUnsaved';
+import type { DraftPlace } from '../../state/unsaved';
+import { useKeptDraft, useLeave, useUnsavedForm } from '../../state/useUnsaved';
 import { Button } from '../../ui';
 
 export interface NameEditorProps {

@@ -1,8 +1,8 @@
 import { useRef, useState } from 'react';
-import { LIMBS, RATING_CHOICES, asLimb, limbShort, savedRatingInputs, type Limb } from '../../lib/benefitChoices';
-import { useCommand } from '../../lib/data';
-import type { Condition } from '../../lib/records';
-import { beforeRounding } from '../../lib/wording';
+import { LIMBS, RATING_CHOICES, asLimb, limbShort, savedRatingInputs, type Limb } from '../../rules/benefitChoices';
+import { useCommand } from '../../state/data';
+import type { Condition } from '../../rules/records';
+import { beforeRounding } from '../../rules/wording';
 import { SelectField } from '../../ui';
 import { Options } from './options';
 import { CalculatorCard } from './CalculatorCard';

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { useCommand, useRecordsChanged } from '../../lib/data';
-import { useAlive, useTransientMessage } from '../../lib/hooks';
-import { parseSymptomTracker, symptomId, symptomTrackerText, type TrackedSymptom } from '../../lib/trackers';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { useCommand, useRecordsChanged } from '../../state/data';
+import { useAlive, useTransientMessage } from '../../state/hooks';
+import { parseSymptomTracker, symptomId, symptomTrackerText, type TrackedSymptom } from '../../rules/trackers';
 import { useFrame } from '../../frame/frame';
 import { Button } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';

@@ -1,6 +1,6 @@
-import { formatDate } from '../../lib/dates';
-import type { SymptomEntry } from '../../lib/records';
-import { entriesForSymptom, type TrackedSymptom } from '../../lib/trackers';
+import { formatDate } from '../../rules/dates';
+import type { SymptomEntry } from '../../rules/records';
+import { entriesForSymptom, type TrackedSymptom } from '../../rules/trackers';
 
 const SHOWN = 3;
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { amountToCents, centsToAmount, formatCents } from '../../lib/money';
-import type { VrePin } from '../../lib/payProfile';
-import { ENROLLMENTS, VRE_EFFECTIVE, VRE_MAX_DEPENDANTS, vreMonthlyCents, type Enrollment } from '../../lib/vre';
+import { amountToCents, centsToAmount, formatCents } from '../../rules/money';
+import type { VrePin } from '../../rules/payProfile';
+import { ENROLLMENTS, VRE_EFFECTIVE, VRE_MAX_DEPENDANTS, vreMonthlyCents, type Enrollment } from '../../rules/vre';
 import { Button, SelectField, TextField } from '../../ui';
 import { Options, countChoices } from './options';
 

@@ -2,12 +2,12 @@
 // monthly compensation from the saved ratings and the pay profile. The panel
 // prints it on request and the export bundle prints it into its folder.
 
-import { savedRatingInputs } from '../../lib/benefitChoices';
-import { call, hostCall } from '../../lib/commands';
-import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
-import { formatCents } from '../../lib/money';
-import { monthlyPayInput } from '../../lib/payProfile';
-import type { Condition, PayBreakdown } from '../../lib/records';
+import { savedRatingInputs } from '../../rules/benefitChoices';
+import { call, hostCall } from '../../bridge/commands';
+import { formatDate, formatDateTime, toDateKey } from '../../rules/dates';
+import { formatCents } from '../../rules/money';
+import { monthlyPayInput } from '../../rules/payProfile';
+import type { Condition, PayBreakdown } from '../../rules/records';
 import { printJob, type PrintLayout } from '../../print/printJob';
 import { loadPayProfile } from './payProfileStore';
 

@@ -3,8 +3,8 @@
 // card its pins), and each write reads the stored text first; the writes are
 // queued so that two of them never read the same old text and lose a change.
 
-import { call } from '../../lib/commands';
-import { DEFAULT_DEPENDANTS, mergeProfileText, readPayProfile, type PayProfile, type PayProfileChanges } from '../../lib/payProfile';
+import { call } from '../../bridge/commands';
+import { DEFAULT_DEPENDANTS, mergeProfileText, readPayProfile, type PayProfile, type PayProfileChanges } from '../../rules/payProfile';
 
 let queue: Promise<unknown> = Promise.resolve();
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen, within } from '@testing-library/react';
 import { afterEach, expect, it } from 'vitest';
-import type { SymptomEntry } from '../../lib/records';
+import type { SymptomEntry } from '../../rules/records';
 import { symptomSummaryLayout } from './symptomSummaryPdf';
 
 afterEach(cleanup);

@@ -1,10 +1,10 @@
 // The symptom summary PDF: the tracked symptoms with their journal entries,
 // oldest first, in the style of the journal export.
 
-import { hostCall } from '../../lib/commands';
-import { formatDate, formatDateTime, toDateKey } from '../../lib/dates';
-import type { SymptomEntry } from '../../lib/records';
-import { entriesForSymptom, type TrackedSymptom } from '../../lib/trackers';
+import { hostCall } from '../../bridge/commands';
+import { formatDate, formatDateTime, toDateKey } from '../../rules/dates';
+import type { SymptomEntry } from '../../rules/records';
+import { entriesForSymptom, type TrackedSymptom } from '../../rules/trackers';
 import { printJob, type PrintLayout } from '../../print/printJob';
 import { PrintCover } from '../../print/PrintCover';
 import { PrintedEntry } from '../journal/journalLayout';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { backupReminder } from '../../lib/gettingStarted';
-import { useTransientMessage } from '../../lib/hooks';
+import { toCommandError } from '../../bridge/bridge';
+import { backupReminder } from '../../rules/gettingStarted';
+import { useTransientMessage } from '../../state/hooks';
 import { useFrame } from '../../frame/frame';
 import { Button, ErrorBox } from '../../ui';
 import { exportBackup } from '../settings/backup/exportBackup';

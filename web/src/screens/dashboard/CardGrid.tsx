@@ -11,7 +11,7 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { rectSortingStrategy, SortableContext, sortableKeyboardCoordinates } from '@dnd-kit/sortable';
-import type { CardSize, LayoutEntry } from '../../lib/dashboardLayout';
+import type { CardSize, LayoutEntry } from '../../rules/dashboardLayout';
 import { cardById } from './cardRegistry';
 import { DashboardCard } from './DashboardCard';
 

@@ -1,5 +1,5 @@
 import { useId, useState, type ReactNode } from 'react';
-import { moveCard, setSize, setVisible } from '../../lib/dashboardLayout';
+import { moveCard, setSize, setVisible } from '../../rules/dashboardLayout';
 import { Button } from '../../ui';
 import { BackupReminder } from './BackupReminder';
 import { CardGrid } from './CardGrid';

@@ -1,7 +1,7 @@
 import { useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
 import { useId, useState } from 'react';
-import { CARD_SIZES, type CardSize, type LayoutEntry } from '../../lib/dashboardLayout';
+import { CARD_SIZES, type CardSize, type LayoutEntry } from '../../rules/dashboardLayout';
 import { CardActionsSlot } from './CardActions';
 import type { CardEntry } from './cardRegistry';
 

@@ -1,4 +1,4 @@
-import { chipTitle, type LayoutEntry } from '../../lib/dashboardLayout';
+import { chipTitle, type LayoutEntry } from '../../rules/dashboardLayout';
 import { Button } from '../../ui';
 import { cardById } from './cardRegistry';
 

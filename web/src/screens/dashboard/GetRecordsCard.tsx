@@ -1,7 +1,7 @@
 import { useId, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { hostCall } from '../../lib/commands';
-import { RECORD_SOURCES } from '../../lib/config';
+import { toCommandError } from '../../bridge/bridge';
+import { hostCall } from '../../bridge/commands';
+import { RECORD_SOURCES } from '../../rules/config';
 import { ErrorBox } from '../../ui';
 import './getRecords.css';
 

@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { ALL_DONE_TEXT, checklist, checklistSummary, type VaultFacts } from '../../lib/gettingStarted';
-import { STORAGE_KEYS, perVaultFlag, setPerVaultFlag } from '../../lib/preferences';
+import { ALL_DONE_TEXT, checklist, checklistSummary, type VaultFacts } from '../../rules/gettingStarted';
+import { STORAGE_KEYS, perVaultFlag, setPerVaultFlag } from '../../rules/preferences';
 import { useFrame } from '../../frame/frame';
 import { Button } from '../../ui';
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
-import { useCommand, useRecordsChanged } from '../../lib/data';
-import { extractionQueue, queueTextExtraction, useExtractionProgress } from '../../lib/extractionQueue';
-import { missingTextLine, stripEndMessage, stripProgressLine } from '../../lib/extractionText';
-import { useAlive, useTransientMessage } from '../../lib/hooks';
-import { SYSTEM_WORDS } from '../../lib/platform';
+import { useCommand, useRecordsChanged } from '../../state/data';
+import { extractionQueue, queueTextExtraction, useExtractionProgress } from '../../state/extractionQueue';
+import { missingTextLine, stripEndMessage, stripProgressLine } from '../../rules/extractionText';
+import { useAlive, useTransientMessage } from '../../state/hooks';
+import { SYSTEM_WORDS } from '../../rules/platform';
 import { Button, Isolated } from '../../ui';
 import './makeSearchable.css';
 

@@ -2,7 +2,7 @@
 // here by giving its entry a `Body`; the dashboard itself knows nothing of
 // what a card shows.
 import type { ComponentType } from 'react';
-import type { CardDefaults } from '../../lib/dashboardLayout';
+import type { CardDefaults } from '../../rules/dashboardLayout';
 import { AppointmentsCard } from '../appointments/AppointmentsCard';
 import { ClaimDatesCard } from '../dates/ClaimDatesCard';
 import { ClaimTimelineCard } from '../dates/ClaimTimelineCard';

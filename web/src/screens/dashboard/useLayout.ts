@@ -1,6 +1,6 @@
 import { useCallback, useState } from 'react';
-import { defaultLayout, loadLayout, serializeLayout, type LayoutEntry } from '../../lib/dashboardLayout';
-import { STORAGE_KEYS, readSetting, writeSetting } from '../../lib/preferences';
+import { defaultLayout, loadLayout, serializeLayout, type LayoutEntry } from '../../rules/dashboardLayout';
+import { STORAGE_KEYS, readSetting, writeSetting } from '../../rules/preferences';
 import { CARDS } from './cardRegistry';
 
 /** The dashboard layout, read once from local storage and written back on every change. */

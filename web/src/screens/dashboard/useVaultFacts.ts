@@ -1,5 +1,5 @@
-import { useCommand } from '../../lib/data';
-import type { VaultFacts } from '../../lib/gettingStarted';
+import { useCommand } from '../../state/data';
+import type { VaultFacts } from '../../rules/gettingStarted';
 
 /**
  * What the checklist and the backup reminder look at, re-read after every

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { useChange } from '../../lib/data';
-import { todayKey } from '../../lib/dates';
-import { useKeptDraft } from '../../lib/useUnsaved';
+import { useChange } from '../../state/data';
+import { todayKey } from '../../rules/dates';
+import { useKeptDraft } from '../../state/useUnsaved';
 import { TextField } from '../../ui';
 import { DatesForm } from './DatesForm';
 

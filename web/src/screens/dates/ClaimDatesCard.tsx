@@ -1,10 +1,10 @@
-import { deadlineStatus, doneToggleTitle } from '../../lib/claimDates';
-import { useChange, useCommand } from '../../lib/data';
-import { formatDate } from '../../lib/dates';
-import type { Deadline } from '../../lib/records';
-import { restoreDeadline } from '../../lib/restoreRecords';
+import { deadlineStatus, doneToggleTitle } from '../../rules/claimDates';
+import { useChange, useCommand } from '../../state/data';
+import { formatDate } from '../../rules/dates';
+import type { Deadline } from '../../rules/records';
+import { restoreDeadline } from '../../bridge/restoreRecords';
 import { useFrame } from '../../frame/frame';
-import { useOptimistic } from '../../lib/optimistic';
+import { useOptimistic } from '../../state/optimistic';
 import { CLAIM_DATE_DRAFT_KEY, ClaimDateForm } from './ClaimDateForm';
 import { DatesCardFrame } from './DatesCardFrame';
 import './dates.css';

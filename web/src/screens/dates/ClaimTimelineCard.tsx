@@ -1,8 +1,8 @@
 import { useQueries } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
-import { call } from '../../lib/commands';
-import { useAllDocuments } from '../../lib/documents';
-import type { Appointment, Condition, Deadline, SymptomEntry } from '../../lib/records';
+import { call } from '../../bridge/commands';
+import { useAllDocuments } from '../../state/documents';
+import type { Appointment, Condition, Deadline, SymptomEntry } from '../../rules/records';
 import {
   countsByCondition,
   countsByKind,
@@ -12,7 +12,7 @@ import {
   timelineItems,
   type TimelineItem,
   type TimelineKind,
-} from '../../lib/timeline';
+} from '../../rules/timeline';
 import { useFrame } from '../../frame/frame';
 import { SelectField } from '../../ui';
 import { TimelineList } from './TimelineList';

@@ -1,5 +1,5 @@
 import { useState, type ComponentType, type ReactNode } from 'react';
-import { useHasKeptDraft } from '../../lib/useUnsaved';
+import { useHasKeptDraft } from '../../state/useUnsaved';
 import { Button, ErrorBox } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';
 

@@ -1,5 +1,5 @@
 import { useRef, type ReactNode } from 'react';
-import { useLeave, useUnsavedForm } from '../../lib/useUnsaved';
+import { useLeave, useUnsavedForm } from '../../state/useUnsaved';
 import { Button, ErrorBox } from '../../ui';
 
 export interface DatesFormProps {

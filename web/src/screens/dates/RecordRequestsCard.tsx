@@ -1,8 +1,8 @@
-import { useChange, useCommand } from '../../lib/data';
-import { formatDate, todayKey } from '../../lib/dates';
-import type { RecordRequest, RecordRequestStatus } from '../../lib/records';
-import { requestStatusLabel, requestsFooter } from '../../lib/recordRequests';
-import { restoreRecordRequest } from '../../lib/restoreRecords';
+import { useChange, useCommand } from '../../state/data';
+import { formatDate, todayKey } from '../../rules/dates';
+import type { RecordRequest, RecordRequestStatus } from '../../rules/records';
+import { requestStatusLabel, requestsFooter } from '../../rules/recordRequests';
+import { restoreRecordRequest } from '../../bridge/restoreRecords';
 import { useFrame } from '../../frame/frame';
 import { Button } from '../../ui';
 import { DatesCardFrame } from './DatesCardFrame';

@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
-import { formatDate } from '../../lib/dates';
-import { KIND_LABELS, byYear, type TimelineItem } from '../../lib/timeline';
+import { formatDate } from '../../rules/dates';
+import { KIND_LABELS, byYear, type TimelineItem } from '../../rules/timeline';
 import { VirtualSlots } from '../../ui';
 
 type Line = { kind: 'year'; key: string; year: string } | { kind: 'item'; key: string; item: TimelineItem };

@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { plural } from '../../lib/dates';
-import { parseTags } from '../../lib/documentList';
+import { toCommandError } from '../../bridge/bridge';
+import { plural } from '../../rules/dates';
+import { parseTags } from '../../rules/documentList';
 import { Button, Dialog, ErrorBox, TextField } from '../../ui';
 import { addTags } from './documentActions';
 

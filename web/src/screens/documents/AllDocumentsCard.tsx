@@ -1,11 +1,11 @@
 import { useEffect, useId, useState, type MouseEvent } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { hostCall } from '../../lib/commands';
-import { DEFAULT_SORT, nextSort } from '../../lib/documentList';
-import { useTransientMessage } from '../../lib/hooks';
-import { WORDS } from '../../lib/wording';
-import { isMac } from '../../lib/platform';
-import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, toggleRow } from '../../lib/selection';
+import { toCommandError } from '../../bridge/bridge';
+import { hostCall } from '../../bridge/commands';
+import { DEFAULT_SORT, nextSort } from '../../rules/documentList';
+import { useTransientMessage } from '../../state/hooks';
+import { WORDS } from '../../rules/wording';
+import { isMac } from '../../rules/platform';
+import { EMPTY_SELECTION, isTypingTarget, keepShown, selectAll, selectRange, toggleRow } from '../../rules/selection';
 import { useFrame } from '../../frame/frame';
 import { Button, ErrorBox } from '../../ui';
 import { CardActions } from '../dashboard/CardActions';

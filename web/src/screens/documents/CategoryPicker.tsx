@@ -1,4 +1,4 @@
-import { CATEGORIES, toggleCategory } from '../../lib/categories';
+import { CATEGORIES, toggleCategory } from '../../rules/categories';
 
 interface CategoryPickerProps {
   chosen: readonly string[];

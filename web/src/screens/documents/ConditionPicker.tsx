@@ -1,7 +1,7 @@
 import { useImperativeHandle, useRef, useState, type Ref } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { useCommand, useRecordsChanged } from '../../lib/data';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { useCommand, useRecordsChanged } from '../../state/data';
 import { Button, ErrorBox, SelectField, TextField } from '../../ui';
 
 const ADD_NEW = 'add-new';

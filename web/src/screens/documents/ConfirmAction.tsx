@@ -1,5 +1,5 @@
 import { useState, type ReactNode } from 'react';
-import { toCommandError } from '../../lib/bridge';
+import { toCommandError } from '../../bridge/bridge';
 import { ConfirmDialog } from '../../ui';
 
 interface ConfirmActionProps {

@@ -1,7 +1,7 @@
-import { useCommand } from '../../lib/data';
-import { fileLine } from '../../lib/fileSize';
-import type { DocumentRecord } from '../../lib/records';
-import { canExtractText } from '../../lib/textExtraction';
+import { useCommand } from '../../state/data';
+import { fileLine } from '../../rules/fileSize';
+import type { DocumentRecord } from '../../rules/records';
+import { canExtractText } from '../../rules/textExtraction';
 import { useFrame } from '../../frame/frame';
 import { ErrorBox, SidePanel } from '../../ui';
 import { DocumentForm, DocumentSaveBar, useDocumentDraft } from './DocumentForm';

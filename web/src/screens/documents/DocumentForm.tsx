@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { formatDateTime } from '../../lib/dates';
-import { useTransientMessage } from '../../lib/hooks';
-import type { DocumentRecord } from '../../lib/records';
-import { useKeptDraft, useUnsavedForm } from '../../lib/useUnsaved';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { formatDateTime } from '../../rules/dates';
+import { useTransientMessage } from '../../state/hooks';
+import type { DocumentRecord } from '../../rules/records';
+import { useKeptDraft, useUnsavedForm } from '../../state/useUnsaved';
 import { Button, ErrorBox, TextAreaField, TextField } from '../../ui';
 import { ConditionPicker, type ConditionPickerHandle } from './ConditionPicker';
 import { CategoryPicker } from './CategoryPicker';

@@ -1,18 +1,18 @@
 // @vitest-environment jsdom
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
-import type { DocumentRecord } from '../../lib/records';
+import type { DocumentRecord } from '../../rules/records';
 import { DocumentPreview } from './DocumentPreview';
 
 const backEnd = vi.hoisted(() => ({ reads: 0, drawn: 0 }));
-vi.mock('../../lib/commands', () => ({
+vi.mock('../../bridge/commands', () => ({
   call: async (name: string) => {
     if (name === 'read_document_blob') backEnd.reads += 1;
     return new Uint8Array([1, 2, 3]);
   },
 }));
 // A PDF whose first page never finishes drawing (a page holding one enormous image).
-vi.mock('../../lib/pdf', () => ({
+vi.mock('../../bridge/pdf', () => ({
   drawStoredPdf: (_id: number, _count: number, _width: number, _take: unknown, _wanted: unknown, limit: <T>(step: Promise<T>) => Promise<T>) => {
     backEnd.drawn += 1;
     return limit(new Promise(() => undefined));

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { drawStoredPdf } from '../../lib/pdf';
-import { previewPlan } from '../../lib/preview';
-import type { DocumentRecord } from '../../lib/records';
-import { PAGE_RENDER_TIMEOUT_MS, TIMEOUT_MESSAGE, withTimeout } from '../../lib/textExtraction';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { drawStoredPdf } from '../../bridge/pdf';
+import { previewPlan } from '../../rules/preview';
+import type { DocumentRecord } from '../../rules/records';
+import { PAGE_RENDER_TIMEOUT_MS, TIMEOUT_MESSAGE, withTimeout } from '../../rules/textExtraction';
 
 /** Pages of a PDF shown in the drawer. */
 const PDF_PAGES = 5;

@@ -1,7 +1,7 @@
 import { memo, type MouseEvent } from 'react';
-import { categoryCell } from '../../lib/categories';
-import { formatDate } from '../../lib/dates';
-import type { DocumentRecord } from '../../lib/records';
+import { categoryCell } from '../../rules/categories';
+import { formatDate } from '../../rules/dates';
+import type { DocumentRecord } from '../../rules/records';
 import { FeatureStar } from './FeatureStar';
 
 interface DocumentRowProps {

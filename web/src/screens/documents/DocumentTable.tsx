@@ -1,6 +1,6 @@
 import type { MouseEvent } from 'react';
-import { sortMark, type SortColumn, type SortState } from '../../lib/documentList';
-import type { DocumentRecord } from '../../lib/records';
+import { sortMark, type SortColumn, type SortState } from '../../rules/documentList';
+import type { DocumentRecord } from '../../rules/records';
 import { VirtualSlots } from '../../ui';
 import { DocumentRow } from './DocumentRow';
 

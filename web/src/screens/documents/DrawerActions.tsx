@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call, hostCall } from '../../lib/commands';
-import { exportDialog, extensionOf, withExtension } from '../../lib/exportName';
-import { useTransientMessage } from '../../lib/hooks';
-import type { DocumentRecord } from '../../lib/records';
+import { toCommandError } from '../../bridge/bridge';
+import { call, hostCall } from '../../bridge/commands';
+import { exportDialog, extensionOf, withExtension } from '../../rules/exportName';
+import { useTransientMessage } from '../../state/hooks';
+import type { DocumentRecord } from '../../rules/records';
 import { Button, ErrorBox } from '../../ui';
 import { ConfirmAction } from './ConfirmAction';
 import { FeatureStar, useFeaturedIds, useToggleFeatured } from './FeatureStar';

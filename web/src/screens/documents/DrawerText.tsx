@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { useCommand } from '../../lib/data';
-import { queueTextExtraction, useExtractionProgress } from '../../lib/extractionQueue';
-import { extractionReportMessage, textStatusLine } from '../../lib/extractionText';
-import { useAlive, useTransientMessage } from '../../lib/hooks';
-import type { Document } from '../../lib/records';
+import { useCommand } from '../../state/data';
+import { queueTextExtraction, useExtractionProgress } from '../../state/extractionQueue';
+import { extractionReportMessage, textStatusLine } from '../../rules/extractionText';
+import { useAlive, useTransientMessage } from '../../state/hooks';
+import type { Document } from '../../rules/records';
 import { Button } from '../../ui';
 import { useReadAloud } from './useReadAloud';
 import './drawerText.css';

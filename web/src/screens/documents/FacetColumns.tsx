@@ -1,4 +1,4 @@
-import { CATEGORIES } from '../../lib/categories';
+import { CATEGORIES } from '../../rules/categories';
 
 export interface Facets {
   categories: Map<string, number>;

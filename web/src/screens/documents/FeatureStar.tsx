@@ -3,10 +3,10 @@
 // show this same star with the same words, so a pinned document reads ★
 // wherever it is seen and every click does the same thing.
 import { useCallback } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { useCommand } from '../../lib/data';
-import { useOptimistic } from '../../lib/optimistic';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { useCommand } from '../../state/data';
+import { useOptimistic } from '../../state/optimistic';
 import { useFrame } from '../../frame/frame';
 
 export const FEATURE_LABEL = 'Feature on dashboard';

@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import { createDataClient, DataProvider } from '../../lib/data';
+import { createDataClient, DataProvider } from '../../state/data';
 import { FrameContext, type Frame } from '../../frame/frame';
 import { HeaderSearch } from './HeaderSearch';
 import { useDocumentList } from './useDocumentList';
 
 const backEnd = vi.hoisted(() => ({ searches: [] as string[] }));
-vi.mock('../../lib/commands', () => ({
+vi.mock('../../bridge/commands', () => ({
   call: async (name: string, args: { filter: { search?: string } }) => {
     if (name === 'document_count') return 0;
     if (name !== 'list_documents') return [];

@@ -1,6 +1,6 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
-import { documentLine, HEADER_HITS, useDocumentSearch } from '../../lib/documents';
-import { moveHighlight, PLACEHOLDER_MS, PLACEHOLDERS, searchNote, setSearchedText } from '../../lib/headerSearch';
+import { documentLine, HEADER_HITS, useDocumentSearch } from '../../state/documents';
+import { moveHighlight, PLACEHOLDER_MS, PLACEHOLDERS, searchNote, setSearchedText } from '../../state/headerSearch';
 import { useFrame } from '../../frame/frame';
 import { SearchIcon } from '../../ui/icons';
 import { Isolated } from '../../ui';

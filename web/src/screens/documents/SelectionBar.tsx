@@ -1,4 +1,4 @@
-import { WORDS } from '../../lib/wording';
+import { WORDS } from '../../rules/wording';
 import { Button } from '../../ui';
 
 interface SelectionBarProps {

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
-import { drawStoredPdf } from '../../lib/pdf';
-import type { DocumentRecord } from '../../lib/records';
-import { previewPlan } from '../../lib/preview';
+import { drawStoredPdf } from '../../bridge/pdf';
+import type { DocumentRecord } from '../../rules/records';
+import { previewPlan } from '../../rules/preview';
 import { previewLimit, useDecryptedUrl, useDrawDeadline } from './DocumentPreview';
 
 /** Width of a tile's picture on screen, in CSS pixels. */

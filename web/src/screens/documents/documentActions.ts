@@ -1,8 +1,8 @@
 // What the selection bar and the drawer do with documents, one command at a
 // time so a failure names how far the work got.
-import { call } from '../../lib/commands';
-import { plural } from '../../lib/dates';
-import { unionTags } from '../../lib/documentList';
+import { call } from '../../bridge/commands';
+import { plural } from '../../rules/dates';
+import { unionTags } from '../../rules/documentList';
 
 /** Adds the names to each document's own tags. Stops at the first failure (earlier documents keep their new tags). */
 export async function addTags(ids: readonly number[], names: readonly string[]): Promise<void> {

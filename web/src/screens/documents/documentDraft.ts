@@ -1,6 +1,6 @@
 // The drawer's editable copy of a document, and what "Save changes" sends.
-import type { DocumentRecord } from '../../lib/records';
-import { parseTags } from '../../lib/documentList';
+import type { DocumentRecord } from '../../rules/records';
+import { parseTags } from '../../rules/documentList';
 
 export interface Draft {
   title: string;

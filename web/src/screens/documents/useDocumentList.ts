@@ -1,9 +1,9 @@
 import { useMemo } from 'react';
-import { useCommand } from '../../lib/data';
-import { SEARCH_REUSE_MS } from '../../lib/documents';
-import { useSearchedText } from '../../lib/headerSearch';
-import type { SortState } from '../../lib/documentList';
-import type { Document } from '../../lib/records';
+import { useCommand } from '../../state/data';
+import { SEARCH_REUSE_MS } from '../../state/documents';
+import { useSearchedText } from '../../state/headerSearch';
+import type { SortState } from '../../rules/documentList';
+import type { Document } from '../../rules/records';
 import type { Facets } from './FacetColumns';
 
 export interface DocumentListData {

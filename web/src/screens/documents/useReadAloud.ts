@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { call } from '../../lib/commands';
-import { SPEECH_RATE, speechPieces } from '../../lib/readAloud';
+import { call } from '../../bridge/commands';
+import { SPEECH_RATE, speechPieces } from '../../rules/readAloud';
 
 export interface ReadAloud {
   /** False where the web view has no speech synthesis. */

@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { hostCall } from '../../lib/commands';
-import { plural } from '../../lib/dates';
-import { nothingWrittenMessage, readSavedExports, withSavedExport, writeSavedExports } from '../../lib/exportFolders';
-import { rememberClaimantName, STORAGE_KEYS, storedNameCopiesByTitle } from '../../lib/preferences';
+import { toCommandError } from '../../bridge/bridge';
+import { hostCall } from '../../bridge/commands';
+import { plural } from '../../rules/dates';
+import { nothingWrittenMessage, readSavedExports, withSavedExport, writeSavedExports } from '../../rules/exportFolders';
+import { rememberClaimantName, STORAGE_KEYS, storedNameCopiesByTitle } from '../../rules/preferences';
 import { Button, Checkbox, Dialog, TextField } from '../../ui';
 import { ExportFailed } from './ExportFailed';
 import { runBundle, type BundleChoice, type BundleResult } from './runBundle';

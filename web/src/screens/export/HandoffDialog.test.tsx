@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createDataClient, DataProvider } from '../../lib/data';
+import { createDataClient, DataProvider } from '../../state/data';
 import { HandoffDialog } from './HandoffDialog';
 import { withJsdomDialogs } from '../../testing/jsdomDialogs';
 
@@ -10,8 +10,8 @@ const backEnd = vi.hoisted(() => ({
   documents: (): Promise<unknown> => Promise.resolve([]),
   pickFolder: (): Promise<unknown> => Promise.resolve('/tmp/out'),
 }));
-vi.mock('../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../lib/commands')>()),
+vi.mock('../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../bridge/commands')>()),
   call: async (name: string) => {
     if (name === 'list_documents') return backEnd.documents();
     if (['list_conditions', 'list_symptom_entries', 'list_appointments'].includes(name)) return [];

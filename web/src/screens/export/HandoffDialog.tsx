@@ -1,11 +1,11 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call, hostCall } from '../../lib/commands';
-import { plural } from '../../lib/dates';
-import { useAllDocuments } from '../../lib/documents';
-import { handoffRootName, joinPath, nothingWrittenMessage } from '../../lib/exportFolders';
-import { rememberClaimantName, STORAGE_KEYS, storedNameCopiesByTitle } from '../../lib/preferences';
-import { chronological } from '../../lib/reportText';
+import { toCommandError } from '../../bridge/bridge';
+import { call, hostCall } from '../../bridge/commands';
+import { plural } from '../../rules/dates';
+import { useAllDocuments } from '../../state/documents';
+import { handoffRootName, joinPath, nothingWrittenMessage } from '../../rules/exportFolders';
+import { rememberClaimantName, STORAGE_KEYS, storedNameCopiesByTitle } from '../../rules/preferences';
+import { chronological } from '../../rules/reportText';
 import { printJob } from '../../print/printJob';
 import { Button, Checkbox, Dialog, ErrorBox, TextField } from '../../ui';
 import { ExportFailed } from './ExportFailed';

@@ -1,4 +1,4 @@
-import { rememberNameCopiesByTitle } from '../../lib/preferences';
+import { rememberNameCopiesByTitle } from '../../rules/preferences';
 import { Checkbox } from '../../ui';
 
 /** The export and handoff dialogs' choice of copy names, remembered for next time. */

@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { formatDateTime, plural } from '../../lib/dates';
-import { readSavedExports, withoutSavedExport, writeSavedExports } from '../../lib/exportFolders';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { formatDateTime, plural } from '../../rules/dates';
+import { readSavedExports, withoutSavedExport, writeSavedExports } from '../../rules/exportFolders';
 import { Button, Dialog, ErrorBox } from '../../ui';
 import './SavedExports.css';
 

@@ -1,10 +1,10 @@
-import { isolate } from '../../lib/bidi';
-import { ELSEWHERE_NOTE, evidenceChecklist } from '../../lib/evidence';
-import { cleanFolderName, splitChecklist } from '../../lib/exportFolders';
-import { formatDate, formatDateTime, plural } from '../../lib/dates';
-import type { Appointment, Condition, Document, SymptomEntry } from '../../lib/records';
-import { footerDate } from '../../lib/reportText';
-import { formatMeanSeverity } from '../../lib/severityTrend';
+import { isolate } from '../../rules/bidi';
+import { ELSEWHERE_NOTE, evidenceChecklist } from '../../rules/evidence';
+import { cleanFolderName, splitChecklist } from '../../rules/exportFolders';
+import { formatDate, formatDateTime, plural } from '../../rules/dates';
+import type { Appointment, Condition, Document, SymptomEntry } from '../../rules/records';
+import { footerDate } from '../../rules/reportText';
+import { formatMeanSeverity } from '../../rules/severityTrend';
 import type { PrintLayout } from '../../print/printJob';
 
 export const CLAIM_SUMMARY_FILE = 'Claim File Summary.pdf';

@@ -1,12 +1,12 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { Document } from '../../lib/records';
+import type { Document } from '../../rules/records';
 import { exportByCategory } from './runBundle';
 
 // The back end as it answers one document too long to name (the fault a long
 // file name used to cause), and the calls the copies made.
 const backEnd = vi.hoisted(() => ({ calls: [] as { ids: number[]; destDir: string; nameByTitle?: boolean }[] }));
-vi.mock('../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../lib/commands')>()),
+vi.mock('../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../bridge/commands')>()),
   call: async (name: string, args: { ids: number[]; destDir: string; nameByTitle?: boolean }) => {
     if (name !== 'export_documents') throw new Error(`unexpected ${name}`);
     backEnd.calls.push(args);

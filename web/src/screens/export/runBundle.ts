@@ -1,11 +1,11 @@
 // The "Export files" bundle: copies filed by category and the ticked PDFs,
 // printed strictly one after another into one new folder.
 
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { exportRootName, joinPath, type SavedExport } from '../../lib/exportFolders';
-import type { Document } from '../../lib/records';
-import { chronological } from '../../lib/reportText';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { exportRootName, joinPath, type SavedExport } from '../../rules/exportFolders';
+import type { Document } from '../../rules/records';
+import { chronological } from '../../rules/reportText';
 import { printJob, type PrintLayout } from '../../print/printJob';
 import { benefitsSummaryLayout, loadBenefitsSummary } from '../conditions/benefitsSummaryPdf';
 import { journalLayout } from '../journal/journalLayout';

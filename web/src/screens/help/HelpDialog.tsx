@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { hostCall } from '../../lib/commands';
-import { SUPPORT_ADDRESS } from '../../lib/config';
-import { useAlive } from '../../lib/hooks';
-import { useAppVersion } from '../../lib/update';
+import { hostCall } from '../../bridge/commands';
+import { SUPPORT_ADDRESS } from '../../rules/config';
+import { useAlive } from '../../state/hooks';
+import { useAppVersion } from '../../state/update';
 import { Button, Dialog } from '../../ui';
 
 /** The mail the "Email support" button starts: headings to fill in, and what the program is. */

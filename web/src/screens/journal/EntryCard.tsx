@@ -1,5 +1,5 @@
-import { formatDate, formatDateTime } from '../../lib/dates';
-import type { SymptomEntry } from '../../lib/records';
+import { formatDate, formatDateTime } from '../../rules/dates';
+import type { SymptomEntry } from '../../rules/records';
 import { Button } from '../../ui';
 import './EntryCard.css';
 

@@ -1,9 +1,9 @@
 import { useRef, useState, type FormEvent } from 'react';
-import { useChange } from '../../lib/data';
-import { todayKey } from '../../lib/dates';
-import { LEGACY_CHOICE, checkEntry, draftOf, entryPayload, type EntryDraft } from '../../lib/journal';
-import type { Condition, SymptomEntry } from '../../lib/records';
-import { useKeptDraft, useLeave, useUnsavedForm } from '../../lib/useUnsaved';
+import { useChange } from '../../state/data';
+import { todayKey } from '../../rules/dates';
+import { LEGACY_CHOICE, checkEntry, draftOf, entryPayload, type EntryDraft } from '../../rules/journal';
+import type { Condition, SymptomEntry } from '../../rules/records';
+import { useKeptDraft, useLeave, useUnsavedForm } from '../../state/useUnsaved';
 import { Button, Checkbox, ErrorBox, SelectField, TextAreaField, TextField } from '../../ui';
 import { NewConditionRow } from './NewConditionRow';
 import './EntryForm.css';

@@ -1,5 +1,5 @@
-import { addMonths, dayTooltip, monthGrid, monthLabel, monthMaximum, tintOpacity, type MonthRef } from '../../lib/calendar';
-import { formatDate, todayKey } from '../../lib/dates';
+import { addMonths, dayTooltip, monthGrid, monthLabel, monthMaximum, tintOpacity, type MonthRef } from '../../rules/calendar';
+import { formatDate, todayKey } from '../../rules/dates';
 import { DayGrid } from '../../ui';
 import './JournalCalendar.css';
 

@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { call, hostCall } from '../../lib/commands';
-import { toCommandError } from '../../lib/bridge';
-import { STORAGE_KEYS, readSetting, rememberClaimantName } from '../../lib/preferences';
-import type { Condition, JournalFilter } from '../../lib/records';
-import { chronological } from '../../lib/reportText';
+import { call, hostCall } from '../../bridge/commands';
+import { toCommandError } from '../../bridge/bridge';
+import { STORAGE_KEYS, readSetting, rememberClaimantName } from '../../rules/preferences';
+import type { Condition, JournalFilter } from '../../rules/records';
+import { chronological } from '../../rules/reportText';
 import { printJob } from '../../print/printJob';
 import { Button, Dialog, ErrorBox, SelectField, TextField } from '../../ui';
 import { ConditionOptions } from '../conditions/ConditionOptions';

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createDataClient, DataProvider } from '../../lib/data';
-import { todayKey } from '../../lib/dates';
-import type { SymptomEntry } from '../../lib/records';
+import { createDataClient, DataProvider } from '../../state/data';
+import { todayKey } from '../../rules/dates';
+import type { SymptomEntry } from '../../rules/records';
 import { JournalPanel } from './JournalPanel';
 import { withJsdomDialogs } from '../../testing/jsdomDialogs';
 
@@ -13,8 +13,8 @@ const backEnd = vi.hoisted(() => ({
   tracker: null as string | null,
   calls: [] as [string, unknown][],
 }));
-vi.mock('../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../lib/commands')>()),
+vi.mock('../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../bridge/commands')>()),
   call: async (name: string, args: Record<string, unknown> = {}) => {
     backEnd.calls.push([name, args]);
     switch (name) {

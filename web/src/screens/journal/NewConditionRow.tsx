@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { useChange } from '../../lib/data';
-import type { Condition } from '../../lib/records';
+import { useChange } from '../../state/data';
+import type { Condition } from '../../rules/records';
 import { Button, ErrorBox, TextField } from '../../ui';
 
 /** The "+ Add new condition…" choice turned into a field, for conditions not in the list yet. */

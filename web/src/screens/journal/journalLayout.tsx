@@ -1,7 +1,7 @@
-import { isolate } from '../../lib/bidi';
-import { formatDate, formatDateTime } from '../../lib/dates';
-import type { SymptomEntry } from '../../lib/records';
-import { dateRangeText, entryDetails, footerDate } from '../../lib/reportText';
+import { isolate } from '../../rules/bidi';
+import { formatDate, formatDateTime } from '../../rules/dates';
+import type { SymptomEntry } from '../../rules/records';
+import { dateRangeText, entryDetails, footerDate } from '../../rules/reportText';
 import type { PrintLayout } from '../../print/printJob';
 import { PrintCover } from '../../print/PrintCover';
 

@@ -5,8 +5,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, expect, it, vi } from 'vitest';
-import { RATES_PACK_URL } from '../../lib/config';
-import type { RatesStatus } from '../../lib/ratesCheck';
+import { RATES_PACK_URL } from '../../rules/config';
+import type { RatesStatus } from '../../rules/ratesCheck';
 import { AboutSection } from './AboutSection';
 
 const BUILT_IN: RatesStatus = { source: 'builtin', effectiveLabel: 'December 1, 2025', effectiveDate: '2025-12-01', packsVerifiable: true };
@@ -14,8 +14,8 @@ const UPDATED: RatesStatus = { source: 'pack', effectiveLabel: 'December 1, 2026
 const PACK = '{"schema":1,"kind":"va-compensation"}';
 
 const backEnd = vi.hoisted(() => ({ calls: [] as [string, unknown][] }));
-vi.mock('../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../lib/commands')>()),
+vi.mock('../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../bridge/commands')>()),
   hostCall: async (operation: string) => (operation === 'update_check' ? null : undefined),
   call: async (name: string, args: unknown) => {
     backEnd.calls.push([name, args]);

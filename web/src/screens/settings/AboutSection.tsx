@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { call, hostCall } from '../../lib/commands';
-import { RATES_PACK_URL, PRIVACY_URL, TERMS_URL } from '../../lib/config';
-import { useAlive } from '../../lib/hooks';
-import { checkRatesPack, ratesLine, type RatesStatus } from '../../lib/ratesCheck';
-import { useUpdater, type UpdateState } from '../../lib/update';
+import { call, hostCall } from '../../bridge/commands';
+import { RATES_PACK_URL, PRIVACY_URL, TERMS_URL } from '../../rules/config';
+import { useAlive } from '../../state/hooks';
+import { checkRatesPack, ratesLine, type RatesStatus } from '../../rules/ratesCheck';
+import { useUpdater, type UpdateState } from '../../state/update';
 import { Button } from '../../ui';
 
 export interface AboutSectionProps {

@@ -1,8 +1,8 @@
 import { useEffect, useId, useState } from 'react';
-import { call } from '../../lib/commands';
-import { AUTO_LOCK_CHOICES, autoLockLabel, autoLockText } from '../../lib/autoLock';
-import { useAlive } from '../../lib/hooks';
-import { getSettings } from '../../lib/vault';
+import { call } from '../../bridge/commands';
+import { AUTO_LOCK_CHOICES, autoLockLabel, autoLockText } from '../../rules/autoLock';
+import { useAlive } from '../../state/hooks';
+import { getSettings } from '../../bridge/vault';
 
 const SAVED_MS = 1500;
 

@@ -1,8 +1,8 @@
 import { useState, type FormEvent } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { call } from '../../lib/commands';
-import { useAlive } from '../../lib/hooks';
-import { acceptableNewPassword } from '../../lib/strength';
+import { toCommandError } from '../../bridge/bridge';
+import { call } from '../../bridge/commands';
+import { useAlive } from '../../state/hooks';
+import { acceptableNewPassword } from '../../rules/strength';
 import { Button, ErrorBox, PasswordField, StrengthMeter } from '../../ui';
 
 export interface PasswordSectionProps {

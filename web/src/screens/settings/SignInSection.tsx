@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { useAlive } from '../../lib/hooks';
-import { SYSTEM_WORDS } from '../../lib/platform';
-import { rememberStatus, rememberTouchId, setRememberSignin } from '../../lib/vault';
+import { toCommandError } from '../../bridge/bridge';
+import { useAlive } from '../../state/hooks';
+import { SYSTEM_WORDS } from '../../rules/platform';
+import { rememberStatus, rememberTouchId, setRememberSignin } from '../../bridge/vault';
 import { Button, Checkbox, Dialog, ErrorBox, PasswordField } from '../../ui';
 import { usePanelMessages } from './panelState';
 

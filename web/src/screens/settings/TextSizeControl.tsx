@@ -1,6 +1,7 @@
 import { useState } from 'react';
-import { storedZoom } from '../../lib/preferences';
-import { TEXT_SIZES, chooseZoom, nearestTextSize } from '../../lib/zoom';
+import { storedZoom } from '../../rules/preferences';
+import { TEXT_SIZES, nearestTextSize } from '../../rules/zoom';
+import { chooseZoom } from '../../state/appearance';
 
 /**
  * Five "Aa" buttons in growing sizes; the one nearest the stored size is

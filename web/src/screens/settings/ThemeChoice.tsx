@@ -1,5 +1,6 @@
 import { useId, useState } from 'react';
-import { chooseTheme, storedTheme, type Theme } from '../../lib/preferences';
+import { storedTheme, type Theme } from '../../rules/preferences';
+import { chooseTheme } from '../../state/appearance';
 
 const CHOICES: ReadonlyArray<{ value: Theme; label: string }> = [
   { value: 'system', label: 'System' },

@@ -3,12 +3,12 @@
 // and the line it feeds is not shown.
 
 import { createContext, useCallback, useContext, useEffect, useState } from 'react';
-import { call } from '../../lib/commands';
-import type { AutoBackupStatus } from '../../lib/backup';
-import { useAlive, useTransientMessage } from '../../lib/hooks';
-import type { RatesStatus } from '../../lib/ratesCheck';
-import { appVersion } from '../../lib/update';
-import { getSettings } from '../../lib/vault';
+import { call } from '../../bridge/commands';
+import type { AutoBackupStatus } from '../../rules/backup';
+import { useAlive, useTransientMessage } from '../../state/hooks';
+import type { RatesStatus } from '../../rules/ratesCheck';
+import { appVersion } from '../../state/update';
+import { getSettings } from '../../bridge/vault';
 
 export interface PanelReads {
   /** undefined until read (or when the read failed); null means never backed up. */

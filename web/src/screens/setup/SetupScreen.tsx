@@ -1,9 +1,9 @@
 import { useState, type FormEvent } from 'react';
-import { toCommandError } from '../../lib/bridge';
-import { hostCall } from '../../lib/commands';
-import { useAlive } from '../../lib/hooks';
-import { acceptableNewPassword } from '../../lib/strength';
-import { setupVault } from '../../lib/vault';
+import { toCommandError } from '../../bridge/bridge';
+import { hostCall } from '../../bridge/commands';
+import { useAlive } from '../../state/hooks';
+import { acceptableNewPassword } from '../../rules/strength';
+import { setupVault } from '../../bridge/vault';
 import { Screen } from '../../ui/Screen';
 import { RestoreLink } from '../settings/backup/RestoreLink';
 import { Button, Checkbox, ErrorBox, PasswordField, StrengthMeter, TextField } from '../../ui';

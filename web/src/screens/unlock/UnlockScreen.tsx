@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { toCommandError, type CommandError } from '../../lib/bridge';
-import { useAlive } from '../../lib/hooks';
-import { SYSTEM_WORDS, biometricName } from '../../lib/platform';
-import { useAppVersion, useUpdater } from '../../lib/update';
+import { toCommandError, type CommandError } from '../../bridge/bridge';
+import { useAlive } from '../../state/hooks';
+import { SYSTEM_WORDS, biometricName } from '../../rules/platform';
+import { useAppVersion, useUpdater } from '../../state/update';
 import {
   biometryAvailable,
   rememberStatus,
@@ -11,7 +11,7 @@ import {
   setRememberTouchId,
   unlockRemembered,
   unlockVault,
-} from '../../lib/vault';
+} from '../../bridge/vault';
 import { HelpDialog } from '../help/HelpDialog';
 import { Screen } from '../../ui/Screen';
 import { RestoreLink } from '../settings/backup/RestoreLink';

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import type { useUpdater } from '../../lib/update';
+import type { useUpdater } from '../../state/update';
 import { Button } from '../../ui';
 
 type Updater = ReturnType<typeof useUpdater>;

@@ -1,8 +1,8 @@
 import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
-import { isFeatureAbsent } from '../../lib/absent';
-import { documentLine, PALETTE_HITS, useDocumentSearch } from '../../lib/documents';
-import { isMac } from '../../lib/platform';
-import type { DocumentRecord } from '../../lib/records';
+import { isFeatureAbsent } from '../../bridge/absent';
+import { documentLine, PALETTE_HITS, useDocumentSearch } from '../../state/documents';
+import { isMac } from '../../rules/platform';
+import type { DocumentRecord } from '../../rules/records';
 import { Isolated, Modal } from '../../ui';
 import { matchingActions, paletteStatus, type PaletteAction } from './actions';
 

@@ -1,5 +1,5 @@
 // What the command palette can do, and how typed text picks from it.
-import { isolate } from '../../lib/bidi';
+import { isolate } from '../../rules/bidi';
 
 export type PaletteActionId =
   | 'import'

@@ -1,6 +1,6 @@
 import { useState, type KeyboardEvent, type MouseEvent } from 'react';
-import { formatDate } from '../../lib/dates';
-import type { SymptomEntry } from '../../lib/records';
+import { formatDate } from '../../rules/dates';
+import type { SymptomEntry } from '../../rules/records';
 import {
   TREND_BOX,
   TREND_GRID,
@@ -11,7 +11,7 @@ import {
   trendEmptyText,
   trendPaths,
   type TrendPoint,
-} from '../../lib/severityTrend';
+} from '../../rules/severityTrend';
 import './SeverityTrendChart.css';
 
 type ChartEntry = Pick<SymptomEntry, 'entryDate' | 'severity'> & Partial<Pick<SymptomEntry, 'createdAt'>>;

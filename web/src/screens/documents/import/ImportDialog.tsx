@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { currentPath, filesLeft, hasMore, importHeading, stopImportQuestion, type ImportQueue } from '../../../lib/importQueue';
-import type { DocumentRecord } from '../../../lib/records';
+import { currentPath, filesLeft, hasMore, importHeading, stopImportQuestion, type ImportQueue } from '../../../rules/importQueue';
+import type { DocumentRecord } from '../../../rules/records';
 import { ConfirmDialog, Dialog } from '../../../ui';
 import { ImportForm } from './ImportForm';
 import './importDialog.css';

@@ -1,10 +1,10 @@
 import { useRef, useState } from 'react';
-import { toCommandError } from '../../../lib/bridge';
-import { call } from '../../../lib/commands';
-import { useRecordsChanged } from '../../../lib/data';
-import { useAlive } from '../../../lib/hooks';
-import { defaultImportFields, fileNameOf, newDocumentOf, type ImportFields } from '../../../lib/importDocument';
-import type { DocumentRecord } from '../../../lib/records';
+import { toCommandError } from '../../../bridge/bridge';
+import { call } from '../../../bridge/commands';
+import { useRecordsChanged } from '../../../state/data';
+import { useAlive } from '../../../state/hooks';
+import { defaultImportFields, fileNameOf, newDocumentOf, type ImportFields } from '../../../rules/importDocument';
+import type { DocumentRecord } from '../../../rules/records';
 import { Button, ErrorBox, TextAreaField, TextField } from '../../../ui';
 import { CategoryPicker } from '../CategoryPicker';
 import { ConditionPicker, type ConditionPickerHandle } from '../ConditionPicker';

@@ -1,5 +1,5 @@
-import { formatDate } from '../../../lib/dates';
-import type { Suggestion } from '../../../lib/importSuggestion';
+import { formatDate } from '../../../rules/dates';
+import type { Suggestion } from '../../../rules/importSuggestion';
 import { Button } from '../../../ui';
 
 interface SuggestionLineProps {

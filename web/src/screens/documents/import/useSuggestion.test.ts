@@ -5,7 +5,7 @@ import { useSuggestion } from './useSuggestion';
 
 // Each file's recognised text arrives when the test says so, in any order.
 const ocr = vi.hoisted(() => ({ pending: new Map<string, (text: string) => void>(), fail: new Set<string>() }));
-vi.mock('../../../lib/commands', () => ({
+vi.mock('../../../bridge/commands', () => ({
   call: async (name: string, args: { srcPath?: string; image?: number[] }) => {
     if (name === 'read_source_preview') {
       if (ocr.fail.has(args.srcPath!)) throw new Error('Couldn\'t read file: gone');
@@ -15,8 +15,8 @@ vi.mock('../../../lib/commands', () => ({
     return new Promise((resolve) => ocr.pending.set(path, resolve));
   },
 }));
-vi.mock('../../../lib/ocrImages', async (original) => ({
-  ...(await original<typeof import('../../../lib/ocrImages')>()),
+vi.mock('../../../bridge/ocrImages', async (original) => ({
+  ...(await original<typeof import('../../../bridge/ocrImages')>()),
   openOcrSource: async (bytes: Uint8Array) => ({ pageCount: 1, renderPage: async () => bytes, close: () => {} }),
 }));
 

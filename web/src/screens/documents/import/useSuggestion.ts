@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
-import { call } from '../../../lib/commands';
-import { fileNameOf } from '../../../lib/importDocument';
-import { suggestFromText, suggestsFor, type Suggestion } from '../../../lib/importSuggestion';
-import { openOcrSource } from '../../../lib/ocrImages';
-import { recognisePage } from '../../../lib/ocrPage';
+import { call } from '../../../bridge/commands';
+import { fileNameOf } from '../../../rules/importDocument';
+import { suggestFromText, suggestsFor, type Suggestion } from '../../../rules/importSuggestion';
+import { openOcrSource } from '../../../bridge/ocrImages';
+import { recognisePage } from '../../../bridge/ocrPage';
 
 /** Reads the first page of the file at `path` and looks for a category and a date in it. */
 async function readSuggestion(path: string): Promise<Suggestion | null> {

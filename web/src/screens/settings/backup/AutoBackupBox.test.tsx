@@ -3,7 +3,7 @@
 // known, and a failed backup reads as failed.
 import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, expect, it } from 'vitest';
-import { formatDateTime } from '../../../lib/dates';
+import { formatDateTime } from '../../../rules/dates';
 import { PanelMessagesContext, type PanelMessages } from '../panelState';
 import { AutoBackupBox, type AutoBackupBoxProps } from './AutoBackupBox';
 

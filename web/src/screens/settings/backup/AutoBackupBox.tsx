@@ -1,8 +1,8 @@
-import { toCommandError } from '../../../lib/bridge';
-import { call, chosenPaths, hostCall } from '../../../lib/commands';
-import type { AutoBackupStatus } from '../../../lib/backup';
-import { formatDateTime } from '../../../lib/dates';
-import { useAlive } from '../../../lib/hooks';
+import { toCommandError } from '../../../bridge/bridge';
+import { call, chosenPaths, hostCall } from '../../../bridge/commands';
+import type { AutoBackupStatus } from '../../../rules/backup';
+import { formatDateTime } from '../../../rules/dates';
+import { useAlive } from '../../../state/hooks';
 import { Button } from '../../../ui';
 import { usePanelMessages } from '../panelState';
 

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
-import { toCommandError } from '../../../lib/bridge';
-import { call, chosenPaths, hostCall } from '../../../lib/commands';
-import { BACKUP_FILTERS, backupWarning, daysSinceBackup, type BackupCheck } from '../../../lib/backup';
-import { formatDateTime } from '../../../lib/dates';
-import { useAlive } from '../../../lib/hooks';
+import { toCommandError } from '../../../bridge/bridge';
+import { call, chosenPaths, hostCall } from '../../../bridge/commands';
+import { BACKUP_FILTERS, backupWarning, daysSinceBackup, type BackupCheck } from '../../../rules/backup';
+import { formatDateTime } from '../../../rules/dates';
+import { useAlive } from '../../../state/hooks';
 import { Button, ErrorBox } from '../../../ui';
 import type { PanelReads } from '../panelState';
 import { usePanelMessages } from '../panelState';

@@ -1,5 +1,5 @@
-import { checkDetails, type BackupCheck } from '../../../lib/backup';
-import { formatDate } from '../../../lib/dates';
+import { checkDetails, type BackupCheck } from '../../../rules/backup';
+import { formatDate } from '../../../rules/dates';
 
 /** What a check of a backup file found: green when it is sound, red with only the summary otherwise. */
 export function CheckResult({ check }: { check: BackupCheck }) {

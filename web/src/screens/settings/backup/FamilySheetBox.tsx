@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { toCommandError } from '../../../lib/bridge';
-import { hostCall } from '../../../lib/commands';
-import { useAlive } from '../../../lib/hooks';
+import { toCommandError } from '../../../bridge/bridge';
+import { hostCall } from '../../../bridge/commands';
+import { useAlive } from '../../../state/hooks';
 import { printJob } from '../../../print/printJob';
 import { Button } from '../../../ui';
 import type { PanelReads } from '../panelState';

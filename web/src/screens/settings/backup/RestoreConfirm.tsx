@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { toCommandError } from '../../../lib/bridge';
-import { call } from '../../../lib/commands';
-import { useAlive } from '../../../lib/hooks';
+import { toCommandError } from '../../../bridge/bridge';
+import { call } from '../../../bridge/commands';
+import { useAlive } from '../../../state/hooks';
 import { Button, Dialog, ErrorBox } from '../../../ui';
 import { usePanelMessages } from '../panelState';
 

@@ -4,7 +4,7 @@
 // forms; the documents opened with it wait for the unlocked frame.
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import type { BackupCheck } from '../../../lib/backup';
+import type { BackupCheck } from '../../../rules/backup';
 import { withJsdomDialogs } from '../../../testing/jsdomDialogs';
 import { takeOpenedFiles } from '../../../state/openFiles';
 import { RestoreLink } from './RestoreLink';
@@ -22,8 +22,8 @@ const backEnd = vi.hoisted(() => ({
   waiting: [] as string[][],
   calls: [] as Array<[string, unknown]>,
 }));
-vi.mock('../../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../../lib/commands')>()),
+vi.mock('../../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../../bridge/commands')>()),
   call: (name: string, args?: unknown) => {
     backEnd.calls.push([name, args]);
     if (name === 'take_pending_open_files') return Promise.resolve(backEnd.waiting.shift() ?? []);

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { onEvent, toCommandError } from '../../../lib/bridge';
-import { call, chosenPaths, hostCall } from '../../../lib/commands';
-import { BACKUP_FILTERS, type BackupCheck } from '../../../lib/backup';
-import { useAlive } from '../../../lib/hooks';
+import { onEvent, toCommandError } from '../../../bridge/bridge';
+import { call, chosenPaths, hostCall } from '../../../bridge/commands';
+import { BACKUP_FILTERS, type BackupCheck } from '../../../rules/backup';
+import { useAlive } from '../../../state/hooks';
 import { holdOpenedFiles, takeOpenedFiles } from '../../../state/openFiles';
 import { Button, Dialog, ErrorBox } from '../../../ui';
 import { CheckResult } from './CheckResult';

@@ -1,8 +1,8 @@
 // The export-backup flow: a save dialog, then create_backup. Settings runs it
 // and so does the backup reminder above the dashboard.
 
-import { call, hostCall } from '../../../lib/commands';
-import { backupFileName } from '../../../lib/backup';
+import { call, hostCall } from '../../../bridge/commands';
+import { backupFileName } from '../../../rules/backup';
 
 /**
  * Asks where to save a backup and writes it there. Resolves with the path,

@@ -2,9 +2,9 @@
 // the family where the records are and how to open them. It never holds the
 // password, only a line to write down where it is kept.
 
-import { MAKER_SITE_ADDRESS, SUPPORT_ADDRESS, VA_REPRESENTATIVE_FINDER } from '../../../lib/config';
-import { formatDate } from '../../../lib/dates';
-import { WRITING_LINE, printedDay, whereRows, type SheetFacts } from '../../../lib/familySheet';
+import { MAKER_SITE_ADDRESS, SUPPORT_ADDRESS, VA_REPRESENTATIVE_FINDER } from '../../../rules/config';
+import { formatDate } from '../../../rules/dates';
+import { WRITING_LINE, printedDay, whereRows, type SheetFacts } from '../../../rules/familySheet';
 import type { PrintLayout } from '../../../print/printJob';
 
 export interface FamilySheetInput extends SheetFacts {

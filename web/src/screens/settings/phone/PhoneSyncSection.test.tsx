@@ -4,7 +4,7 @@
 // leaving the section mid-pairing closes the port.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import { createDataClient, DataProvider } from '../../../lib/data';
+import { createDataClient, DataProvider } from '../../../state/data';
 import { PhoneSyncSection } from './PhoneSyncSection';
 
 const OFFER = { qrSvg: '<svg xmlns="http://www.w3.org/2000/svg"/>', host: '192.168.1.20', port: 50123 };
@@ -15,15 +15,15 @@ const backEnd = vi.hoisted(() => ({
   replies: {} as Record<string, () => unknown>,
 }));
 
-vi.mock('../../../lib/bridge', async (original) => ({
-  ...(await original<typeof import('../../../lib/bridge')>()),
+vi.mock('../../../bridge/bridge', async (original) => ({
+  ...(await original<typeof import('../../../bridge/bridge')>()),
   onEvent: (name: string, listener: (payload: unknown) => void) => {
     backEnd.listeners.set(name, listener);
     return () => backEnd.listeners.delete(name);
   },
 }));
-vi.mock('../../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../../lib/commands')>()),
+vi.mock('../../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../../bridge/commands')>()),
   call: async (name: string) => {
     backEnd.calls.push(name);
     const reply = backEnd.replies[name];

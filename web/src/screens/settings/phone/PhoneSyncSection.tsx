@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { syncOutcome, type PairingStep } from '../../../lib/phoneSync';
+import { syncOutcome, type PairingStep } from '../../../rules/phoneSync';
 import { Button, ErrorBox } from '../../../ui';
 import { usePhonePairing } from './usePhonePairing';
 import './phoneSync.css';

@@ -4,16 +4,16 @@
 // vault locked: both unmount it).
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { onEvent, toCommandError } from '../../../lib/bridge';
-import { call } from '../../../lib/commands';
-import { useRecordsChanged } from '../../../lib/data';
+import { onEvent, toCommandError } from '../../../bridge/bridge';
+import { call } from '../../../bridge/commands';
+import { useRecordsChanged } from '../../../state/data';
 import {
   holdsConnection,
   isLoopbackHost,
   readPhoneEvent,
   stepAfterEvent,
   type PairingStep,
-} from '../../../lib/phoneSync';
+} from '../../../rules/phoneSync';
 
 export const PHONE_EVENT = 'sync-phone';
 

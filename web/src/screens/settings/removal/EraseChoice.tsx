@@ -1,6 +1,6 @@
 import { useId } from 'react';
-import { SYSTEM_WORDS } from '../../../lib/platform';
-import { CONFIRM_WORD, eraseConfirmed, type RemovalMode } from '../../../lib/removal';
+import { SYSTEM_WORDS } from '../../../rules/platform';
+import { CONFIRM_WORD, eraseConfirmed, type RemovalMode } from '../../../rules/removal';
 import { Button } from '../../../ui';
 
 export interface EraseChoiceProps {

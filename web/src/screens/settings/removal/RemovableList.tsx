@@ -1,5 +1,5 @@
-import { sizeText } from '../../../lib/backup';
-import { coreBytes, type RemovableItem } from '../../../lib/removal';
+import { sizeText } from '../../../rules/backup';
+import { coreBytes, type RemovableItem } from '../../../rules/removal';
 
 export interface RemovableListProps {
   items: RemovableItem[];

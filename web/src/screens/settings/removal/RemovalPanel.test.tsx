@@ -3,7 +3,7 @@
 // panel stays, and if it is taken away anyway the erased vault still leaves the screen.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
-import type { EraseReport, RemovableItem } from '../../../lib/removal';
+import type { EraseReport, RemovableItem } from '../../../rules/removal';
 import { RemovalPanel } from './RemovalPanel';
 import { withJsdomDialogs } from '../../../testing/jsdomDialogs';
 
@@ -14,8 +14,8 @@ const ITEMS: RemovableItem[] = [
 const REPORT: EraseReport = { deleted: ['/home/v/vault'], failed: [], uninstallerStarted: false, uninstallerMissing: false };
 
 const backEnd = vi.hoisted(() => ({ finishErase: (_report: unknown) => undefined as void }));
-vi.mock('../../../lib/commands', async (original) => ({
-  ...(await original<typeof import('../../../lib/commands')>()),
+vi.mock('../../../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../../../bridge/commands')>()),
   call: (name: string) => {
     if (name === 'list_removable_items') return Promise.resolve(ITEMS);
     if (name === 'erase_everything') return new Promise((resolve) => (backEnd.finishErase = resolve));

@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
-import { toCommandError } from '../../../lib/bridge';
-import { call } from '../../../lib/commands';
-import { useAlive } from '../../../lib/hooks';
-import { savedExportPaths, toggleTick, type EraseReport, type RemovableItem, type RemovalMode } from '../../../lib/removal';
+import { toCommandError } from '../../../bridge/bridge';
+import { call } from '../../../bridge/commands';
+import { useAlive } from '../../../state/hooks';
+import { savedExportPaths, toggleTick, type EraseReport, type RemovableItem, type RemovalMode } from '../../../rules/removal';
 import { Button, ErrorBox, SidePanel } from '../../../ui';
 import { EraseChoice } from './EraseChoice';
 import { RemovableList } from './RemovableList';

@@ -1,5 +1,5 @@
-import { SYSTEM_WORDS } from '../../../lib/platform';
-import { reportSummary, type EraseReport } from '../../../lib/removal';
+import { SYSTEM_WORDS } from '../../../rules/platform';
+import { reportSummary, type EraseReport } from '../../../rules/removal';
 import { Button } from '../../../ui';
 
 /** What the erase did: folders removed, the uninstaller, and anything left behind. */

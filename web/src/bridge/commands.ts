@@ -54,9 +54,9 @@ import type {
   TagCount,
   TextStatus,
   VaultStatus,
-} from './records';
+} from '../rules/records';
 
-export type * from './records';
+export type * from '../rules/records';
 
 type NoArgs = Record<never, never>;
 type Id = { id: number };

@@ -46,31 +46,6 @@ export function storedZoom(storage: Reader): number {
   return (ZOOM_STEPS as readonly number[]).includes(value) ? value : 100;
 }
 
-let themeFollower: (() => void) | null = null;
-
-/**
- * Puts the "dark" class on the document for the stored theme, and keeps
- * following the system while the theme is "system". Runs before the first
- * render so the page never flashes the wrong colours.
- */
-export function applyTheme(root: HTMLElement, storage: Reader, media: MediaQueryList): void {
-  const update = () => {
-    const theme = storedTheme(storage);
-    root.classList.toggle('dark', theme === 'dark' || (theme === 'system' && media.matches));
-  };
-  update();
-  root.classList.add('themed');
-  if (themeFollower !== null) media.removeEventListener('change', themeFollower);
-  themeFollower = update;
-  media.addEventListener('change', update);
-}
-
-/** Stores the theme and applies it at once. */
-export function chooseTheme(theme: Theme, storage: Storage = window.localStorage): void {
-  writeSetting(storage, STORAGE_KEYS.theme, theme);
-  applyTheme(document.documentElement, storage, window.matchMedia('(prefers-color-scheme: dark)'));
-}
-
 /** Writes one setting; a refusing storage (quota, privacy mode) only loses the memory of it. */
 export function writeSetting(storage: Pick<Storage, 'setItem'>, key: string, value: string): void {
   try {

@@ -41,8 +41,8 @@ import {
   type UseQueryResult,
 } from '@tanstack/react-query';
 import { createContext, useCallback, useContext, type ReactNode } from 'react';
-import { CommandError, toCommandError } from './bridge';
-import { call, type CommandArgs, type CommandName, type CommandResult } from './commands';
+import { CommandError, toCommandError } from '../bridge/bridge';
+import { call, type CommandArgs, type CommandName, type CommandResult } from '../bridge/commands';
 import { useAlive } from './hooks';
 
 /** Query keys of reads that reload when records change. */

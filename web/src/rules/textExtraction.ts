@@ -3,7 +3,7 @@
 // are stored in one go. Everything outside this file (the file, the drawing,
 // the recognition, the store) comes in as a dependency so the rules here can
 // be run with fakes and fake time.
-import { ocrKind, type OcrSource } from './ocrImages';
+import { ocrKind, type OcrSource } from './ocrKind';
 import type { Document } from './records';
 
 /** Pages past this one are never read; the report says so. */
@@ -31,6 +31,16 @@ export interface ExtractionReport {
   pagesSkipped: boolean;
   /** The first failure's message, whether of one page or of the whole file. */
   firstError: string | null;
+}
+
+/** Where the background queue is: shown in the strip and the drawer. */
+export interface ExtractionProgress {
+  /** The document being read, or null while the queue is idle. */
+  current: { id: number; title: string; page: number; pages: number } | null;
+  /** Position of the current document in this run of the queue, from 1. */
+  position: number;
+  /** Documents in this run: finished, current and waiting. */
+  total: number;
 }
 
 export type PageProgress = (page: number, pages: number) => void;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { NOT_EXTRACTABLE, ocrKind, ocrScale, openOcrSource } from './ocrImages';
+import { ocrKind, ocrScale } from './ocrKind';
 
 describe('ocrKind', () => {
   it.each([
@@ -31,21 +31,5 @@ describe('ocrScale', () => {
     ['image', 0, 0, 1],
   ] as const)('%s %i×%i → %f', (kind, width, height, scale) => {
     expect(ocrScale(kind, width, height)).toBeCloseTo(scale, 10);
-  });
-});
-
-describe('openOcrSource', () => {
-  it('refuses a type that cannot be read for text', async () => {
-    await expect(openOcrSource(new Uint8Array([1]), { fileName: 'a.docx' })).rejects.toThrow(NOT_EXTRACTABLE);
-  });
-
-  it('hands TIFF bytes over unchanged, as one page, without aliasing the input', async () => {
-    const bytes = new Uint8Array([0x49, 0x49, 0x2a, 0x00, 9]);
-    const source = await openOcrSource(bytes, { mimeType: 'image/tiff' });
-    expect(source.pageCount).toBe(1);
-    const page = await source.renderPage(1);
-    bytes[4] = 0;
-    expect([...page]).toEqual([0x49, 0x49, 0x2a, 0x00, 9]);
-    await expect(source.renderPage(2)).rejects.toThrow();
   });
 });

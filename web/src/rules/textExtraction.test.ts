@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { OcrSource } from './ocrImages';
+import type { OcrSource } from './ocrKind';
 import { canExtractText, extractDocumentText, type ExtractionDeps } from './textExtraction';
 
 const PDF = { id: 7, mimeType: 'application/pdf', originalFilename: 'scan.pdf' };

@@ -1,9 +1,8 @@
 // The words shown about making documents searchable: the strip above the
 // dashboard and the text line of the document drawer.
 import { isolate } from './bidi';
-import type { ExtractionProgress } from './extractionQueue';
 import type { TextStatus } from './records';
-import { extractionFailed, type ExtractionReport } from './textExtraction';
+import { extractionFailed, type ExtractionProgress, type ExtractionReport } from './textExtraction';
 
 /** A message with how long it stays: longer when it carries a reason to read. */
 export interface TimedMessage {

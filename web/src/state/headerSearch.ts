@@ -1,8 +1,8 @@
 // Rules of the header's document search field, and the text it last searched
 // for, which the document list card filters by as well.
 import { useSyncExternalStore } from 'react';
-import { isolate } from './bidi';
-import { toCommandError } from './bridge';
+import { isolate } from '../rules/bidi';
+import { toCommandError } from '../bridge/bridge';
 
 /** Shown in turn while the field is empty and not focused, as examples of what can be found. */
 export const PLACEHOLDERS = [

@@ -3,19 +3,16 @@
 // it, and it reads one document at a time so the computer stays usable.
 // Components follow its progress through `useExtractionProgress`.
 import { useSyncExternalStore } from 'react';
-import { call } from './commands';
-import { openOcrSource } from './ocrImages';
-import { recognisePage } from './ocrPage';
-import { errorText, extractDocumentText, type ExtractionDeps, type ExtractionReport } from './textExtraction';
-
-export interface ExtractionProgress {
-  /** The document being read, or null while the queue is idle. */
-  current: { id: number; title: string; page: number; pages: number } | null;
-  /** Position of the current document in this run of the queue, from 1. */
-  position: number;
-  /** Documents in this run: finished, current and waiting. */
-  total: number;
-}
+import { call } from '../bridge/commands';
+import { openOcrSource } from '../bridge/ocrImages';
+import { recognisePage } from '../bridge/ocrPage';
+import {
+  errorText,
+  extractDocumentText,
+  type ExtractionDeps,
+  type ExtractionProgress,
+  type ExtractionReport,
+} from '../rules/textExtraction';
 
 /** Reads one document, telling its title once known and each page as it starts. */
 export type ExtractionJob = (

@@ -1,7 +1,7 @@
 // Typed wrappers for the vault lifecycle and sign-in commands the shell relies on.
 import { unlessAbsent } from './absent';
 import { call } from './commands';
-import type { BiometryKind, Settings, VaultStatus } from './records';
+import type { BiometryKind, Settings, VaultStatus } from '../rules/records';
 
 export type { Settings, VaultStatus };
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createExtractionQueue, type ExtractionJob } from './extractionQueue';
-import type { ExtractionReport } from './textExtraction';
+import type { ExtractionReport } from '../rules/textExtraction';
 
 const OK: ExtractionReport = { pagesWithText: 1, failedPages: 0, pagesSkipped: false, firstError: null };
 

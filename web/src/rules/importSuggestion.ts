@@ -2,7 +2,7 @@
 // from the recognised text of its first page. Only the top of the page is
 // looked at, where letterheads, form titles and dates sit; deeper down a
 // date is more likely a cited record than the document's own.
-import { ocrKind } from './ocrImages';
+import { ocrKind } from './ocrKind';
 
 /** How much of the recognised text is searched. */
 export const SUGGESTION_TEXT_LIMIT = 1500;

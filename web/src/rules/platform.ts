@@ -1,5 +1,7 @@
 // What differs between the systems the interface runs on, kept in one place.
-import { APP_PROTOCOL } from './zoom';
+
+/** The scheme of the page inside the desktop window; a browser tab on --serve has http:. */
+export const APP_PROTOCOL = 'quillbrook:';
 
 /** True on macOS, where Cmd takes Ctrl's place and the dock badge exists. */
 export function isMac(nav: Pick<Navigator, 'platform' | 'userAgent'> = navigator): boolean {

@@ -2,7 +2,7 @@
 import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Loaded } from '../ui/Loaded';
-import { CommandError } from './bridge';
+import { CommandError } from '../bridge/bridge';
 import { createDataClient, DataProvider, useChange, useCommand, useRecordsChanged } from './data';
 
 // The back end, as this test plays it: `answer` decides, `calls` records.
@@ -10,8 +10,8 @@ const backEnd = vi.hoisted(() => ({
   calls: [] as string[],
   answer: (_name: string): Promise<unknown> => new Promise(() => undefined),
 }));
-vi.mock('./commands', async (original) => ({
-  ...(await original<typeof import('./commands')>()),
+vi.mock('../bridge/commands', async (original) => ({
+  ...(await original<typeof import('../bridge/commands')>()),
   call: (name: string) => {
     backEnd.calls.push(name);
     return backEnd.answer(name);

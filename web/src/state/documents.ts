@@ -1,10 +1,10 @@
 // The document search shared by the header field and the command palette.
 import { useEffect, useRef, useState } from 'react';
-import { call } from './commands';
+import { call } from '../bridge/commands';
 import { useCommand, useCommandReader, type CommandQuery } from './data';
-import { DEFAULT_SORT } from './documentList';
-import { formatDate } from './dates';
-import type { DocumentFilter, DocumentRecord } from './records';
+import { DEFAULT_SORT } from '../rules/documentList';
+import { formatDate } from '../rules/dates';
+import type { DocumentFilter, DocumentRecord } from '../rules/records';
 
 export type { DocumentFilter };
 

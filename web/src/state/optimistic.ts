@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { toCommandError } from './bridge';
+import { toCommandError } from '../bridge/bridge';
 import { useAlive } from './hooks';
 
 export interface Optimistic<T> {

@@ -1,8 +1,8 @@
 // The program update, through the host's updater: a check, then a download
 // that reports its progress as events and ends with the program restarting.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { onEvent, toCommandError } from './bridge';
-import { hostCall } from './commands';
+import { onEvent, toCommandError } from '../bridge/bridge';
+import { hostCall } from '../bridge/commands';
 import { useAlive } from './hooks';
 
 export type UpdateState =

@@ -2,7 +2,7 @@
 // "Undo". The back end gives a new row its own id, so what comes back is the
 // same content: every field, the link to a condition, done and status.
 import { call } from './commands';
-import type { Deadline, RecordRequest } from './records';
+import type { Deadline, RecordRequest } from '../rules/records';
 
 export async function restoreDeadline(item: Deadline): Promise<void> {
   const made = await call('create_deadline', {
