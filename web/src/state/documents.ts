@@ -1,5 +1,5 @@
 // The document search shared by the header field and the command palette.
-import { useEffect, useRef, useState } from 'react';
+import { useDeferredValue, useEffect, useRef, useState } from 'react';
 import { call } from '../bridge/commands';
 import { useCommand, useCommandReader, type CommandQuery } from './data';
 import { DEFAULT_SORT } from '../rules/documentList';
@@ -36,6 +36,18 @@ export const ALL_DOCUMENTS: DocumentFilter = { sort: DEFAULT_SORT.column, descen
 /** The whole vault's documents, shared with every card that shows them all. */
 export function useAllDocuments(): CommandQuery<'list_documents'> {
   return useCommand('list_documents', { filter: ALL_DOCUMENTS });
+}
+
+/**
+ * The same list for cards that draw a summary of all of it (the timeline,
+ * the coverage chart). They take each new list one render later, so the
+ * document list's first rows are not held back behind thousands of dated
+ * lines; until then they read as still loading.
+ */
+export function useAllDocumentsLater(): { data: DocumentRecord[] | undefined; isPending: boolean } {
+  const query = useAllDocuments();
+  const data = useDeferredValue(query.data);
+  return { data, isPending: data === undefined && !query.isError };
 }
 
 export const documentCount = (): Promise<number> => call('document_count');

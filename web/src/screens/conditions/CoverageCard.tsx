@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { call } from '../../bridge/commands';
 import { countedPeriods, coverageGaps, monthLabel, monthNumber, parseServicePeriods, type ServicePeriod } from '../../rules/coverage';
-import { useAllDocuments } from '../../state/documents';
+import { useAllDocumentsLater } from '../../state/documents';
 import { useAlive } from '../../state/hooks';
 import { useFrame } from '../../frame/frame';
 import { TextField } from '../../ui';
@@ -22,7 +22,7 @@ function Coverage() {
   const [periods, setPeriods] = useState<ServicePeriod[] | null>(null);
   const alive = useAlive();
   const frame = useFrame();
-  const documents = useAllDocuments();
+  const documents = useAllDocumentsLater();
   const nextKey = useRef(0);
   const [keys, setKeys] = useState<number[]>([]);
 

@@ -1,7 +1,7 @@
 import { useQueries } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
 import { call } from '../../bridge/commands';
-import { useAllDocuments } from '../../state/documents';
+import { useAllDocumentsLater } from '../../state/documents';
 import type { Appointment, Condition, Deadline, SymptomEntry } from '../../rules/records';
 import {
   countsByCondition,
@@ -26,7 +26,7 @@ export const TIMELINE_FOOTER =
  * still show. The documents are the list every card showing them all shares.
  */
 function useSources() {
-  const documents = useAllDocuments();
+  const documents = useAllDocumentsLater();
   const read = <T,>(name: string, load: () => Promise<T[]>) => ({
     queryKey: ['command', name, 'timeline'],
     queryFn: () => load().catch(() => [] as T[]),
