@@ -86,7 +86,9 @@ describe('main frame', () => {
 
   test('the header and the reminder strip follow the vault; panels close from the dimmed page', async () => {
     const page = await openFrame();
-    assert.equal(await page.getByTestId('journal-badge').textContent(), ', entries this month: 1');
+    const badge = page.getByTestId('journal-badge');
+    assert.equal(await badge.getAttribute('title'), '1 journal entry this month');
+    assert.ok(await page.getByRole('button', { name: 'Symptom Journal, 1 journal entry this month' }).isVisible());
     const strip = page.getByTestId('reminders');
     assert.equal(
       await strip.getByRole('button', { name: /^Coming up:/ }).textContent(),

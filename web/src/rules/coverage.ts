@@ -2,6 +2,8 @@
 // counted in whole months: a month number is year × 12 + month − 1, so
 // subtracting two gives the months between them.
 
+import { plural } from './dates';
+
 export interface ServicePeriod {
   from: string;
   to: string;
@@ -63,6 +65,23 @@ const MONTH_NAMES = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Se
 /** "Mar, 2019" for a month number. */
 export function monthLabel(month: number): string {
   return `${MONTH_NAMES[((month % 12) + 12) % 12]}, ${Math.floor(month / 12)}`;
+}
+
+export interface CoverageBar {
+  kind: 'period' | 'gap';
+  from: number;
+  to: number;
+  /** What the bar shows, with its months, as the chart says it on hover and focus. */
+  text: string;
+}
+
+/** The chart's bars from left to right, a period before a gap that starts with it. */
+export function coverageBars(spans: readonly MonthSpan[], gaps: readonly Gap[]): CoverageBar[] {
+  const between = (from: number, to: number) => `${monthLabel(from)} to ${monthLabel(to)} (${plural(to - from, 'month')})`;
+  return [
+    ...spans.map(({ start, end }) => ({ kind: 'period' as const, from: start, to: end, text: `In service: ${between(start, end)}` })),
+    ...gaps.map(({ from, to }) => ({ kind: 'gap' as const, from, to, text: `No dated documents: ${between(from, to)}` })),
+  ].sort((a, b) => a.from - b.from || (a.kind === b.kind ? 0 : a.kind === 'period' ? -1 : 1));
 }
 
 /** Chart width in SVG units; months are placed between the two margins. */

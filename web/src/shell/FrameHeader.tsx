@@ -71,12 +71,12 @@ export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onL
           >
             Benefits<Spare> &amp; conditions</Spare>
           </Button>
-          <Button title="Symptom journal" onClick={() => onPanel('journal')}>
+          <Button title={journalThisMonth > 0 ? `Symptom journal: ${badgeText}` : 'Symptom journal'} onClick={() => onPanel('journal')}>
             <Spare>Symptom </Spare>Journal
             {journalThisMonth > 0 && (
               <span className="badge" data-testid="journal-badge" title={badgeText}>
-                <span className="visually-hidden">, entries this month: </span>
-                {journalThisMonth}
+                <span aria-hidden="true">{journalThisMonth}</span>
+                <span className="visually-hidden">, {badgeText}</span>
               </span>
             )}
           </Button>

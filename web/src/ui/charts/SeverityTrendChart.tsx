@@ -12,6 +12,7 @@ import {
   trendPaths,
   type TrendPoint,
 } from '../../rules/severityTrend';
+import './chartTip.css';
 import './SeverityTrendChart.css';
 
 type ChartEntry = Pick<SymptomEntry, 'entryDate' | 'severity'> & Partial<Pick<SymptomEntry, 'createdAt'>>;
@@ -107,7 +108,7 @@ export function SeverityTrendChart({ entries }: { entries: readonly ChartEntry[]
           ))}
           {shown !== null && (
             <span
-              className={`trend-tip${xy[shown]!.x > width / 2 ? ' flip' : ''}`}
+              className={`chart-tip trend-tip${xy[shown]!.x > width / 2 ? ' flip' : ''}`}
               style={{ left: across(xy[shown]!.x), top: down(xy[shown]!.y) }}
               data-testid="trend-tip"
               aria-hidden="true"
