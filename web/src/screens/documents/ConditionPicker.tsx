@@ -15,15 +15,27 @@ export interface ConditionPickerHandle {
   settle(): Promise<number | null>;
 }
 
+/** A choice kept from an older record: its own condition text, not one of the claimed conditions. */
+export interface OlderChoice {
+  text: string;
+  chosen: boolean;
+  onChoose: () => void;
+}
+
 interface ConditionPickerProps {
+  /** The condition chosen; null for none (or for the older choice while it is chosen). */
   value: number | null;
   onChange: (id: number | null) => void;
+  label?: string;
   hint?: string;
+  older?: OlderChoice | null;
   handle?: Ref<ConditionPickerHandle>;
 }
 
+const OLDER = 'older';
+
 /** "Related condition": a claimed condition, none, or a new one added on the spot. */
-export function ConditionPicker({ value, onChange, hint, handle }: ConditionPickerProps) {
+export function ConditionPicker({ value, onChange, label = 'Related condition', hint, older, handle }: ConditionPickerProps) {
   const conditions = useCommand('list_conditions', {}).data ?? [];
   const [adding, setAdding] = useState(false);
   const [name, setName] = useState('');
@@ -66,7 +78,7 @@ export function ConditionPicker({ value, onChange, hint, handle }: ConditionPick
     return (
       <div className="condition-new">
         <TextField
-          label="Related condition"
+          label={label}
           placeholder="e.g. Tinnitus"
           value={name}
           autoFocus
@@ -94,15 +106,18 @@ export function ConditionPicker({ value, onChange, hint, handle }: ConditionPick
 
   return (
     <SelectField
-      label="Related condition"
+      label={label}
       {...(hint ? { hint } : {})}
-      value={value ?? ''}
+      value={older?.chosen ? OLDER : (value ?? '')}
       onChange={(event) => {
-        if (event.target.value === ADD_NEW) setAdding(true);
-        else onChange(event.target.value === '' ? null : Number(event.target.value));
+        const choice = event.target.value;
+        if (choice === ADD_NEW) setAdding(true);
+        else if (choice === OLDER) older?.onChoose();
+        else onChange(choice === '' ? null : Number(choice));
       }}
     >
       <option value="">— None —</option>
+      {older && <option value={OLDER}>{older.text}</option>}
       {conditions.map((condition) => (
         <option key={condition.id} value={condition.id}>
           {condition.name}

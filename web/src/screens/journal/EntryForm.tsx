@@ -2,20 +2,17 @@ import { useRef, useState, type FormEvent } from 'react';
 import { useChange } from '../../state/data';
 import { todayKey } from '../../rules/dates';
 import { LEGACY_CHOICE, checkEntry, draftOf, entryPayload, type EntryDraft } from '../../rules/journal';
-import type { Condition, SymptomEntry } from '../../rules/records';
+import type { SymptomEntry } from '../../rules/records';
 import { useKeptDraft, useLeave, useUnsavedForm } from '../../state/useUnsaved';
-import { Button, Checkbox, ErrorBox, SelectField, TextAreaField, TextField } from '../../ui';
-import { NewConditionRow } from './NewConditionRow';
+import { Button, Checkbox, ErrorBox, TextAreaField, TextField } from '../../ui';
+import { ConditionPicker, type ConditionPickerHandle } from '../documents/ConditionPicker';
 import './EntryForm.css';
-
-const ADD_CONDITION = 'add';
 
 export interface EntryFormProps {
   /** The entry being edited; null for a new one. */
   entry: SymptomEntry | null;
   /** Date of a new entry: the selected day or today. */
   day: string;
-  conditions: readonly Condition[];
   onDone: () => void;
 }
 
@@ -29,13 +26,13 @@ export interface KeptEntry {
 }
 
 /** "New entry" / "Edit entry". A failed save keeps everything typed. */
-export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
+export function EntryForm({ entry, day, onDone }: EntryFormProps) {
   const kept = useKeptDraft<KeptEntry>(ENTRY_DRAFT_KEY);
   const [start] = useState(() => draftOf(entry, day));
   const [draft, setDraft] = useState<EntryDraft>(() => kept?.draft ?? start);
   const box = useRef<HTMLFormElement>(null);
   const leave = useLeave();
-  const [addingCondition, setAddingCondition] = useState(false);
+  const picker = useRef<ConditionPickerHandle>(null);
   const [problem, setProblem] = useState<string | null>(null);
   const create = useChange('create_symptom_entry');
   const update = useChange('update_symptom_entry');
@@ -46,8 +43,12 @@ export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
     const found = checkEntry(draft);
     setProblem(found);
     if (found !== null) return false;
-    const payload = entryPayload(draft);
     try {
+      // The condition the form shows when it is sent, even one still being added
+      // (a failed add keeps the form open with the picker saying why).
+      const settled = (await picker.current?.settle()) ?? null;
+      const keepsOlder = settled === null && draft.conditionChoice === LEGACY_CHOICE;
+      const payload = entryPayload({ ...draft, conditionChoice: keepsOlder ? LEGACY_CHOICE : settled === null ? '' : String(settled) });
       if (entry === null) await create.run({ new: payload });
       else await update.run({ id: entry.id, patch: payload });
       return true;
@@ -77,31 +78,17 @@ export function EntryForm({ entry, day, conditions, onDone }: EntryFormProps) {
     <form ref={box} className="entry-form" onSubmit={(event) => void submit(event)} noValidate data-testid="entry-form">
       <h3>{entry === null ? 'New entry' : 'Edit entry'}</h3>
       <TextField label="Date of symptoms" type="date" autoFocus required max={todayKey()} value={draft.entryDate} onChange={(e) => set({ entryDate: e.target.value })} />
-      {addingCondition ? (
-        <NewConditionRow
-          onAdded={(condition) => {
-            set({ conditionChoice: String(condition.id) });
-            setAddingCondition(false);
-          }}
-          onCancel={() => setAddingCondition(false)}
-        />
-      ) : (
-        <SelectField
-          label="Condition"
-          value={draft.conditionChoice}
-          onChange={(e) => (e.target.value === ADD_CONDITION ? setAddingCondition(true) : set({ conditionChoice: e.target.value }))}
-        >
-          <option value="">— None —</option>
-          {draft.legacyCondition !== null && <option value={LEGACY_CHOICE}>{draft.legacyCondition}</option>}
-          {conditions.map((condition) => (
-            <option key={condition.id} value={String(condition.id)}>
-              {condition.name}
-              {condition.isServiceConnected ? ' (service-connected)' : ''}
-            </option>
-          ))}
-          <option value={ADD_CONDITION}>+ Add new condition…</option>
-        </SelectField>
-      )}
+      <ConditionPicker
+        handle={picker}
+        label="Condition"
+        value={draft.conditionChoice === '' || draft.conditionChoice === LEGACY_CHOICE ? null : Number(draft.conditionChoice)}
+        onChange={(id) => set({ conditionChoice: id === null ? '' : String(id) })}
+        older={
+          draft.legacyCondition === null
+            ? null
+            : { text: draft.legacyCondition, chosen: draft.conditionChoice === LEGACY_CHOICE, onChoose: () => set({ conditionChoice: LEGACY_CHOICE }) }
+        }
+      />
       <fieldset className="entry-form__severity">
         <legend className="field-label">Severity</legend>
         <Checkbox checked={draft.rated} onChange={(rated) => set({ rated })}>

@@ -12,6 +12,8 @@ const backEnd = vi.hoisted(() => ({
   entries: [] as SymptomEntry[],
   tracker: null as string | null,
   calls: [] as [string, unknown][],
+  /** Holds "create_condition" until the test lets it through, as a busy back end would. */
+  conditionGate: Promise.resolve() as Promise<void>,
 }));
 vi.mock('../../bridge/commands', async (original) => ({
   ...(await original<typeof import('../../bridge/commands')>()),
@@ -24,6 +26,13 @@ vi.mock('../../bridge/commands', async (original) => ({
         return backEnd.entries;
       case 'get_symptom_tracker':
         return backEnd.tracker;
+      case 'create_condition':
+        await backEnd.conditionGate;
+        return { id: 7, name: args.name, isServiceConnected: false, vaRating: null, bilateralLimb: null };
+      case 'create_symptom_entry':
+        return { ...(args.new as object), id: 99 };
+      case 'update_symptom_entry':
+        return null;
       case 'delete_symptom_entry':
         backEnd.entries = backEnd.entries.filter((e) => e.id !== args.id);
         return null;
@@ -86,5 +95,50 @@ describe('journal panel', { timeout: 60_000 }, () => {
     expect(screen.getByTestId('journal-heading').textContent).toMatch(/^Entries on /);
     expect(screen.getByRole('button', { name: /^Clear day filter \(/ })).toBeTruthy();
     expect(backEnd.calls.filter(([name]) => name === 'delete_symptom_entry')).toEqual([['delete_symptom_entry', { id: 1 }]]);
+  });
+
+  it.each([
+    ['added with Enter, still on its way', true],
+    ['typed, never added', false],
+  ])('a new condition %s is added once and the entry is saved with it', async (_, pressEnter) => {
+    let release = () => undefined as void;
+    backEnd.conditionGate = new Promise((resolve) => (release = resolve));
+    mount();
+    fireEvent.click(await screen.findByRole('button', { name: /New entry/ }));
+    const form = await screen.findByTestId('entry-form');
+    fireEvent.change(within(form).getByLabelText('Condition'), { target: { value: 'add-new' } });
+    const name = within(form).getByLabelText('Condition');
+    fireEvent.change(name, { target: { value: 'Migraines' } });
+    if (pressEnter) fireEvent.keyDown(name, { key: 'Enter' });
+    fireEvent.change(within(form).getByLabelText('Description'), { target: { value: 'Headache all afternoon' } });
+    fireEvent.click(within(form).getByRole('button', { name: 'Add entry' }));
+    await waitFor(() => expect(backEnd.calls.some(([call]) => call === 'create_condition')).toBe(true));
+    expect(backEnd.calls.some(([call]) => call === 'create_symptom_entry')).toBe(false);
+    release();
+    await waitFor(() => expect(screen.queryByTestId('entry-form')).toBeNull());
+    const made = backEnd.calls.filter(([call]) => call === 'create_condition' || call === 'create_symptom_entry');
+    expect(made.map(([call]) => call)).toEqual(['create_condition', 'create_symptom_entry']);
+    expect(made[1]![1]).toMatchObject({ new: { relatedConditionId: 7, condition: null, description: 'Headache all afternoon' } });
+  });
+
+  it("keeps an older entry's own condition text when it is saved unchanged, and drops it for a condition chosen instead", async () => {
+    mount();
+    const first = (await screen.findAllByTestId('entry-card'))[0]!;
+    fireEvent.click(within(first).getByRole('button', { name: /Edit/ }));
+    let form = await screen.findByTestId('entry-form');
+    expect((within(form).getByLabelText('Condition') as HTMLSelectElement).selectedOptions[0]!.textContent).toBe('Tinnitus');
+    fireEvent.click(within(form).getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(screen.queryByTestId('entry-form')).toBeNull());
+
+    fireEvent.click(within((await screen.findAllByTestId('entry-card'))[0]!).getByRole('button', { name: /Edit/ }));
+    form = await screen.findByTestId('entry-form');
+    fireEvent.change(within(form).getByLabelText('Condition'), { target: { value: '1' } });
+    fireEvent.click(within(form).getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(screen.queryByTestId('entry-form')).toBeNull());
+    const patches = backEnd.calls.filter(([call]) => call === 'update_symptom_entry').map(([, args]) => (args as { patch: object }).patch);
+    expect(patches).toMatchObject([
+      { relatedConditionId: null, condition: 'Tinnitus' },
+      { relatedConditionId: 1, condition: null },
+    ]);
   });
 });

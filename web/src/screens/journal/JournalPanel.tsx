@@ -66,7 +66,6 @@ export function JournalPanel() {
       <EntryForm
         entry={editing === 'new' ? null : editing}
         day={day ?? todayKey()}
-        conditions={conditionList}
         onDone={() => setEditing(null)}
       />
     );
