@@ -29,6 +29,7 @@ import { ReminderStrip } from './ReminderStrip';
 import { useMenuEvents } from './useMenuEvents';
 import { useWelcome } from './useWelcome';
 import { WelcomeGuide } from './WelcomeGuide';
+import { DraftNotices } from './DraftNotices';
 import { LockAnywayDialog, UnsavedProvider, type DraftsLost } from './UnsavedProvider';
 
 /** How long a notice stays in the yellow strip. */
@@ -232,14 +233,16 @@ function FrameBody({ dataDir, settings, session, onLock, onErased, onRestored, r
           {welcome.shown && <WelcomeGuide onClose={welcome.close} />}
           <Dashboard
             leading={
-              !remindersDismissed &&
-              reminders.length > 0 && (
-                <ReminderStrip
-                  labels={reminders}
-                  onOpen={() => setPanel({ name: 'appointments' })}
-                  onDismiss={() => setRemindersDismissed(true)}
-                />
-              )
+              <>
+                <DraftNotices />
+                {!remindersDismissed && reminders.length > 0 && (
+                  <ReminderStrip
+                    labels={reminders}
+                    onOpen={() => setPanel({ name: 'appointments' })}
+                    onDismiss={() => setRemindersDismissed(true)}
+                  />
+                )}
+              </>
             }
           />
         </main>

@@ -2,8 +2,6 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } fro
 import { call } from '../bridge/commands';
 import { useAlive } from '../state/hooks';
 import {
-  draftsLostText,
-  draftsOfferText,
   parseDrafts,
   unsavedQuestion,
   UnsavedRegistry,
@@ -12,7 +10,8 @@ import {
   type UnsavedForm,
 } from '../state/unsaved';
 import { UnsavedContext, type UnsavedApi } from '../state/useUnsaved';
-import { Button, ConfirmDialog, Dialog, Toast } from '../ui';
+import { Button, ConfirmDialog, Dialog } from '../ui';
+import { DraftNoticesContext, type DraftNoticesState } from './DraftNotices';
 
 /** What the auto-lock could not keep, said after the next unlock. */
 export interface DraftsLost {
@@ -35,8 +34,8 @@ export interface UnsavedProviderProps {
 
 /**
  * Holds the list of unsaved forms for the main frame, asks "Save changes?"
- * before a layer holding changes closes, and offers back the text kept
- * across the last lock.
+ * before a layer holding changes closes, and keeps the offer of the text
+ * kept across the last lock (`DraftNotices` shows it).
  */
 export function UnsavedProvider({ registry, openPlace, draftsLost, children }: UnsavedProviderProps) {
   const [asking, setAsking] = useState<Asking | null>(null);
@@ -82,16 +81,22 @@ export function UnsavedProvider({ registry, openPlace, draftsLost, children }: U
     [registry, leave],
   );
 
-  function continueDrafts() {
-    for (const draft of offered) kept.current.set(draft.key, draft.values);
-    const places = offered.map((draft) => draft.place);
-    setOffered([]);
-    for (const place of places) openPlace(place);
-  }
+  const notices: DraftNoticesState = {
+    offered,
+    lost: lostShown,
+    continueDrafts() {
+      for (const draft of offered) kept.current.set(draft.key, draft.values);
+      const places = offered.map((draft) => draft.place);
+      setOffered([]);
+      for (const place of places) openPlace(place);
+    },
+    discardDrafts: () => setOffered([]),
+    closeLost: () => setLostShown(null),
+  };
 
   return (
     <UnsavedContext.Provider value={api}>
-      {children}
+      <DraftNoticesContext.Provider value={notices}>{children}</DraftNoticesContext.Provider>
       {asking !== null && (
         <SaveChangesDialog
           forms={asking.forms}
@@ -109,26 +114,6 @@ export function UnsavedProvider({ registry, openPlace, draftsLost, children }: U
           }}
           onFailed={() => setAsking(null)}
         />
-      )}
-      {offered.length > 0 && (
-        <Toast
-          testId="drafts-offer"
-          actions={
-            <>
-              <Button variant="primary" onClick={continueDrafts}>
-                Continue
-              </Button>
-              <Button onClick={() => setOffered([])}>Discard</Button>
-            </>
-          }
-        >
-          {draftsOfferText(offered)}
-        </Toast>
-      )}
-      {lostShown !== null && (
-        <Toast tone="warning" testId="drafts-lost" actions={<Button onClick={() => setLostShown(null)}>Close</Button>}>
-          {draftsLostText(lostShown.labels, lostShown.reason)}
-        </Toast>
       )}
     </UnsavedContext.Provider>
   );
