@@ -28,6 +28,33 @@ function headerRows(page) {
   });
 }
 
+/** The longest of the header search's examples (the wording table's SEARCH_PLACEHOLDERS), shown first. */
+const LONGEST_PLACEHOLDER = 'Search titles, tags, dates and page text…';
+
+/**
+ * Room in the header's search field against the width the examples need in
+ * its placeholder's font: a text set alone at that font is the placeholder's
+ * scroll width, which the field itself does not report.
+ */
+function placeholderRoom(page) {
+  return page.evaluate((longest) => {
+    const input = document.querySelector('[data-testid="header-search"]');
+    const font = getComputedStyle(input, '::placeholder');
+    const box = getComputedStyle(input);
+    const needed = (text) => {
+      const probe = document.createElement('span');
+      probe.textContent = text;
+      Object.assign(probe.style, { position: 'absolute', display: 'inline-block', visibility: 'hidden', whiteSpace: 'pre', font: font.font, letterSpacing: font.letterSpacing });
+      input.parentElement.append(probe);
+      const width = probe.scrollWidth;
+      probe.remove();
+      return width;
+    };
+    const room = input.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
+    return { room, shown: needed(input.placeholder), longest: needed(longest) };
+  }, LONGEST_PLACEHOLDER);
+}
+
 /** Elements that stick out of the window sideways (visible ones only), and whether the page scrolls sideways. */
 function sidewaysOverflow(page) {
   return page.evaluate(() => {
@@ -91,12 +118,14 @@ describe('layout at a glance', () => {
     return page;
   }
 
-  test('the header: one row at 1280 px, at most two at 900 px and 200 % text, and it stays at the top', async () => {
+  test('the header: one row at 1280 px, at most two at 900 px and 200 % text, its search examples uncut, and it stays at the top', async () => {
     for (const size of SIZES) {
       for (const theme of ['light', 'dark']) {
         const page = await frameAt({ ...size, theme });
         const name = `${size.width}px ${size.zoom}% ${theme}`;
         assert.ok((await headerRows(page)) <= size.rows, `${name}: header in ${await headerRows(page)} rows`);
+        const search = await placeholderRoom(page);
+        assert.ok(search.shown <= search.room && search.longest <= search.room, `${name}: search examples need ${search.longest} px of ${search.room}`);
         await screenshot(page, `layout-dashboard-${size.width}-${size.zoom}-${theme}`);
         await page.evaluate(() => window.scrollTo(0, 900));
         const { scrolled, top } = await page.evaluate(() => ({
@@ -321,7 +350,24 @@ describe('layout at a glance', () => {
       assert.ok(ends.length === 2 && ends.every((size) => size >= 12), `coverage labels ${ends}`);
       assert.match(await coverage.getByTestId('coverage-chart').getAttribute('aria-label'), /^Coverage from /);
       await coverage.getByTestId('coverage-chart').scrollIntoViewIfNeeded();
+
+      // Tab reaches the bars after "+ Add service period"; the arrow keys step through them, each with a ring.
+      const coverageTip = coverage.getByTestId('coverage-tip');
+      await coverage.getByRole('button', { name: '+ Add service period' }).focus();
+      await page.keyboard.press('Tab');
+      assert.equal(await coverageTip.textContent(), 'In service: Jan, 2005 to Jun, 2009 (53 months)');
+      await page.keyboard.press('ArrowRight');
+      assert.match(await coverageTip.textContent(), /^No dated documents: Jan, 2005 to \w+, 20\d\d \(\d+ months\)$/);
+      const ring = await page.evaluate(() => {
+        const bar = document.activeElement;
+        return { bar: bar.dataset.testid, visible: bar.matches(':focus-visible'), outline: getComputedStyle(bar).outlineStyle };
+      });
+      assert.deepEqual(ring, { bar: 'coverage-bar', visible: true, outline: 'solid' });
       await page.screenshot({ path: await artifact(`layout-coverage-${theme}`) });
+      const last = coverage.getByTestId('coverage-bar').last();
+      const lastBox = await last.boundingBox();
+      await page.mouse.move(lastBox.x + lastBox.width / 2, lastBox.y + lastBox.height / 2);
+      assert.equal(await coverageTip.textContent(), await last.getAttribute('aria-label'));
       await page.close();
     }
   });

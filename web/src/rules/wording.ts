@@ -23,3 +23,17 @@ export const WORDS = {
   clearSelection: 'Clear selection',
   smcK: 'SMC-K is an extra monthly amount for the loss, or loss of use, of certain body parts or functions. Count the SMC-K awards on your letter.',
 } as const;
+
+/**
+ * Shown in turn in the empty header search, as examples of what can be found.
+ * The first, the longest, fits the field in one line at 1280 px.
+ */
+export const SEARCH_PLACEHOLDERS = [
+  'Search titles, tags, dates and page text…',
+  'Try “rating decision”',
+  'Try “DD-214”',
+  'Try “October 2024”',
+  'Try “nexus letter”',
+  'Try “back pain”',
+  'Try “award letter”',
+] as const;

@@ -4,16 +4,7 @@ import { useSyncExternalStore } from 'react';
 import { isolate } from '../rules/bidi';
 import { toCommandError } from '../bridge/bridge';
 
-/** Shown in turn while the field is empty and not focused, as examples of what can be found. */
-export const PLACEHOLDERS = [
-  'Search documents: titles, tags, dates & inside the pages…',
-  'Try “rating decision”',
-  'Try “DD-214”',
-  'Try “October 2024”',
-  'Try “nexus letter”',
-  'Try “back pain”',
-  'Try “award letter”',
-] as const;
+/** How long each of the search field's examples (`SEARCH_PLACEHOLDERS`) shows. */
 export const PLACEHOLDER_MS = 3500;
 
 export interface SearchNoteInput {

@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { documentLine, HEADER_HITS, useDocumentSearch } from '../../state/documents';
-import { moveHighlight, PLACEHOLDER_MS, PLACEHOLDERS, searchNote, setSearchedText } from '../../state/headerSearch';
+import { moveHighlight, PLACEHOLDER_MS, searchNote, setSearchedText } from '../../state/headerSearch';
+import { SEARCH_PLACEHOLDERS } from '../../rules/wording';
 import { useFrame } from '../../frame/frame';
 import { SearchIcon } from '../../ui/icons';
 import { Isolated } from '../../ui';
@@ -11,10 +12,10 @@ function usePlaceholder(rotating: boolean): string {
   const [index, setIndex] = useState(0);
   useEffect(() => {
     if (!rotating) return;
-    const timer = window.setInterval(() => setIndex((value) => (value + 1) % PLACEHOLDERS.length), PLACEHOLDER_MS);
+    const timer = window.setInterval(() => setIndex((value) => (value + 1) % SEARCH_PLACEHOLDERS.length), PLACEHOLDER_MS);
     return () => window.clearInterval(timer);
   }, [rotating]);
-  return PLACEHOLDERS[index] ?? PLACEHOLDERS[0];
+  return SEARCH_PLACEHOLDERS[index] ?? SEARCH_PLACEHOLDERS[0];
 }
 
 /** The document search field of the header, with its drop-down of hits. */
