@@ -28,8 +28,8 @@ function headerRows(page) {
   });
 }
 
-/** The longest of the header search's examples (the wording table's SEARCH_PLACEHOLDERS), shown first. */
-const LONGEST_PLACEHOLDER = 'Search titles, tags, dates and page text…';
+/** The header search's examples, shown in turn (the wording table's SEARCH_PLACEHOLDERS). */
+const SEARCH_EXAMPLES = ['Search documents…', 'Try “DD-214”', 'Try “C&P exam”', 'Try “October 2024”', 'Try “nexus letter”', 'Try “back pain”', 'Try “award letter”'];
 
 /**
  * Room in the header's search field against the width the examples need in
@@ -37,7 +37,7 @@ const LONGEST_PLACEHOLDER = 'Search titles, tags, dates and page text…';
  * scroll width, which the field itself does not report.
  */
 function placeholderRoom(page) {
-  return page.evaluate((longest) => {
+  return page.evaluate((examples) => {
     const input = document.querySelector('[data-testid="header-search"]');
     const font = getComputedStyle(input, '::placeholder');
     const box = getComputedStyle(input);
@@ -51,8 +51,8 @@ function placeholderRoom(page) {
       return width;
     };
     const room = input.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
-    return { room, shown: needed(input.placeholder), longest: needed(longest) };
-  }, LONGEST_PLACEHOLDER);
+    return { room, shown: needed(input.placeholder), longest: Math.max(...examples.map(needed)) };
+  }, SEARCH_EXAMPLES);
 }
 
 /** Elements that stick out of the window sideways (visible ones only), and whether the page scrolls sideways. */

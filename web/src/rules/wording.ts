@@ -24,14 +24,17 @@ export const WORDS = {
   smcK: 'SMC-K is an extra monthly amount for the loss, or loss of use, of certain body parts or functions. Count the SMC-K awards on your letter.',
 } as const;
 
+/** What the header search looks through, said in full where its placeholder has no room. */
+export const SEARCH_SCOPE = 'Search document titles, tags, dates and the text inside the pages';
+
 /**
  * Shown in turn in the empty header search, as examples of what can be found.
- * The first, the longest, fits the field in one line at 1280 px.
+ * Each fits the field in one line at 1280 px beside all the header's buttons.
  */
 export const SEARCH_PLACEHOLDERS = [
-  'Search titles, tags, dates and page text…',
-  'Try “rating decision”',
+  'Search documents…',
   'Try “DD-214”',
+  'Try “C&P exam”',
   'Try “October 2024”',
   'Try “nexus letter”',
   'Try “back pain”',

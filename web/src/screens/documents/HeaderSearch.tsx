@@ -1,7 +1,7 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { documentLine, HEADER_HITS, useDocumentSearch } from '../../state/documents';
 import { moveHighlight, PLACEHOLDER_MS, searchNote, setSearchedText } from '../../state/headerSearch';
-import { SEARCH_PLACEHOLDERS } from '../../rules/wording';
+import { SEARCH_PLACEHOLDERS, SEARCH_SCOPE } from '../../rules/wording';
 import { useFrame } from '../../frame/frame';
 import { SearchIcon } from '../../ui/icons';
 import { Isolated } from '../../ui';
@@ -91,6 +91,7 @@ export function HeaderSearch() {
         aria-autocomplete="list"
         aria-activedescendant={shown && highlight >= 0 ? optionId(highlight) : undefined}
         placeholder={placeholder}
+        title={SEARCH_SCOPE}
         autoComplete="off"
         spellCheck={false}
         value={text}
