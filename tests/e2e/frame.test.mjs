@@ -88,7 +88,7 @@ describe('main frame', () => {
     const page = await openFrame();
     const badge = page.getByTestId('journal-badge');
     assert.equal(await badge.getAttribute('title'), '1 journal entry this month');
-    assert.ok(await page.getByRole('button', { name: 'Symptom Journal, 1 journal entry this month' }).isVisible());
+    assert.ok(await page.getByRole('button', { name: 'Symptom Journal (1 journal entry this month)', exact: true }).isVisible());
     const strip = page.getByTestId('reminders');
     assert.equal(
       await strip.getByRole('button', { name: /^Coming up:/ }).textContent(),

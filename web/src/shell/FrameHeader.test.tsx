@@ -28,7 +28,7 @@ it.each([
   const badge = screen.getByTestId('journal-badge');
   expect(badge.title).toBe(words);
   // jsdom joins "Symptom" and "Journal" without the space a browser keeps.
-  const button = screen.getByRole('button', { name: new RegExp(`Journal, ${words}$`) });
+  const button = screen.getByRole('button', { name: new RegExp(`Journal ?\\(${words}\\)$`) });
   expect(button.title).toBe(`Symptom journal: ${words}`);
   expect([...badge.children].find((part) => part.getAttribute('aria-hidden') === 'true')?.textContent).toBe(String(count));
 });

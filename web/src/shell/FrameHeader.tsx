@@ -76,7 +76,7 @@ export function FrameHeader({ journalThisMonth, onImport, onExport, onPanel, onL
             {journalThisMonth > 0 && (
               <span className="badge" data-testid="journal-badge" title={badgeText}>
                 <span aria-hidden="true">{journalThisMonth}</span>
-                <span className="visually-hidden">, {badgeText}</span>
+                <span className="visually-hidden"> ({badgeText})</span>
               </span>
             )}
           </Button>
