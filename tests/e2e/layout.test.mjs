@@ -32,27 +32,50 @@ function headerRows(page) {
 const SEARCH_EXAMPLES = ['Search documents…', 'Try “DD-214”', 'Try “C&P exam”', 'Try “October 2024”', 'Try “nexus letter”', 'Try “back pain”', 'Try “award letter”'];
 
 /**
- * Room in the header's search field against the width the examples need in
- * its placeholder's font: a text set alone at that font is the placeholder's
- * scroll width, which the field itself does not report.
+ * The header search's placeholder, measured where the engine sets it: the
+ * field's own shadow part, reached through the DevTools protocol (the page
+ * cannot see it). Each example is put in turn as the placeholder; returns
+ * those whose scroll width is larger than their client width.
  */
-function placeholderRoom(page) {
-  return page.evaluate((examples) => {
-    const input = document.querySelector('[data-testid="header-search"]');
-    const font = getComputedStyle(input, '::placeholder');
-    const box = getComputedStyle(input);
-    const needed = (text) => {
-      const probe = document.createElement('span');
-      probe.textContent = text;
-      Object.assign(probe.style, { position: 'absolute', display: 'inline-block', visibility: 'hidden', whiteSpace: 'pre', font: font.font, letterSpacing: font.letterSpacing });
-      input.parentElement.append(probe);
-      const width = probe.scrollWidth;
-      probe.remove();
-      return width;
+async function cutSearchExamples(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { root } = await cdp.send('DOM.getDocument', { depth: -1, pierce: true });
+    const find = (node, test) => {
+      if (test(node)) return node;
+      for (const child of [...(node.children ?? []), ...(node.shadowRoots ?? [])]) {
+        const found = find(child, test);
+        if (found) return found;
+      }
+      return null;
     };
-    const room = input.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
-    return { room, shown: needed(input.placeholder), longest: Math.max(...examples.map(needed)) };
-  }, SEARCH_EXAMPLES);
+    const attribute = (node, name) => {
+      const at = (node.attributes ?? []).indexOf(name);
+      return at >= 0 && at % 2 === 0 ? node.attributes[at + 1] : null;
+    };
+    const input = find(root, (node) => attribute(node, 'data-testid') === 'header-search');
+    const placeholder = find(input, (node) => attribute(node, 'pseudo') === '-webkit-input-placeholder');
+    const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: placeholder.backendNodeId });
+    const { result } = await cdp.send('Runtime.callFunctionOn', {
+      objectId: object.objectId,
+      returnByValue: true,
+      arguments: [{ value: SEARCH_EXAMPLES }],
+      functionDeclaration: `function (examples) {
+        const field = this.getRootNode().host;
+        const shown = field.placeholder;
+        const cut = [];
+        for (const text of examples) {
+          field.placeholder = text;
+          if (this.scrollWidth > this.clientWidth) cut.push(text + ': ' + this.scrollWidth + ' > ' + this.clientWidth);
+        }
+        field.placeholder = shown;
+        return cut;
+      }`,
+    });
+    return result.value;
+  } finally {
+    await cdp.detach();
+  }
 }
 
 /** Elements that stick out of the window sideways (visible ones only), and whether the page scrolls sideways. */
@@ -124,8 +147,7 @@ describe('layout at a glance', () => {
         const page = await frameAt({ ...size, theme });
         const name = `${size.width}px ${size.zoom}% ${theme}`;
         assert.ok((await headerRows(page)) <= size.rows, `${name}: header in ${await headerRows(page)} rows`);
-        const search = await placeholderRoom(page);
-        assert.ok(search.shown <= search.room && search.longest <= search.room, `${name}: search examples need ${search.longest} px of ${search.room}`);
+        assert.deepEqual(await cutSearchExamples(page), [], `${name}: search examples cut`);
         await screenshot(page, `layout-dashboard-${size.width}-${size.zoom}-${theme}`);
         await page.evaluate(() => window.scrollTo(0, 900));
         const { scrolled, top } = await page.evaluate(() => ({
