@@ -280,8 +280,8 @@ describe('documents', () => {
       'card-deadlines',
       'card-appointments',
       'card-getRecords',
-      'card-timeline',
       'card-recordRequests',
+      'card-timeline',
     ]);
     await page.getByRole('button', { name: 'Edit page' }).click();
     const handle = page.getByRole('button', { name: 'Drag to move: Get your records' });

@@ -82,11 +82,13 @@ function Coverage() {
         <div className="calc-row coverage-period-row" key={keys[index]}>
           <span className="field-label">Service</span>
           <TextField label={<span className="visually-hidden">Service start</span>} type="date" value={period.from} onChange={(e) => edit(index, { from: e.target.value })} />
-          <span>to</span>
-          <TextField label={<span className="visually-hidden">Service end</span>} type="date" value={period.to} onChange={(e) => edit(index, { to: e.target.value })} />
-          <button type="button" className="icon-button" aria-label="Remove period" title="Remove period" onClick={() => remove(index)}>
-            ✕
-          </button>
+          <span className="coverage-period-end">
+            <span>to</span>
+            <TextField label={<span className="visually-hidden">Service end</span>} type="date" value={period.to} onChange={(e) => edit(index, { to: e.target.value })} />
+            <button type="button" className="icon-button" aria-label="Remove period" title="Remove period" onClick={() => remove(index)}>
+              ✕
+            </button>
+          </span>
         </div>
       ))}
       <button type="button" className="link-button" onClick={add} disabled={periods === null}>

@@ -82,14 +82,7 @@ export const CARDS: readonly CardEntry[] = [
     defaultSize: 'medium',
     Body: GetRecordsCard,
   },
-  {
-    id: 'timeline',
-    title: 'Claim timeline',
-    blurb: 'Your documents, journal, and appointments in one dated view.',
-    defaultVisible: true,
-    defaultSize: 'large',
-    Body: ClaimTimelineCard,
-  },
+  // Beside "Get your records": where to ask, then what was asked and how long ago.
   {
     id: 'recordRequests',
     title: 'Records you requested',
@@ -98,6 +91,14 @@ export const CARDS: readonly CardEntry[] = [
     defaultSize: 'medium',
     introducedLater: true,
     Body: RecordRequestsCard,
+  },
+  {
+    id: 'timeline',
+    title: 'Claim timeline',
+    blurb: 'Your documents, journal, and appointments in one dated view.',
+    defaultVisible: true,
+    defaultSize: 'large',
+    Body: ClaimTimelineCard,
   },
 ];
 
