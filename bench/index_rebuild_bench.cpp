@@ -48,7 +48,7 @@ void fill(qb::Db& db, int count) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<size_t> pick(0, std::size(kWords) - 1);
   check(db.exec("BEGIN"));
-  auto doc = db.prepare("INSERT INTO documents (title, category, notes) VALUES (?1, 'Other', ?2)");
+  auto doc = db.prepare("INSERT INTO documents (title, category, notes, added_at) VALUES (?1, 'Other', ?2, '2024-01-01T00:00:00Z')");
   auto page = db.prepare("INSERT INTO document_text (document_id, page, text) VALUES (?1, ?2, ?3)");
   for (int id = 1; id <= count; ++id) {
     doc->reset().bind(1, "Record " + std::to_string(id)).bind(2, "Visit notes " + std::to_string(id));

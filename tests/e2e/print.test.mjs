@@ -85,7 +85,10 @@ async function checkSamplePdf(file) {
     assert.ok(yMin >= MARGIN.top - slack, `${where}: top margin kept`);
     assert.ok(yMax <= PAGE.height - MARGIN.bottom + slack, `${where}: bottom margin kept`);
     assert.ok(yMax >= PAGE.height - MARGIN.bottom - 12, `${where}: the footer sits at the bottom margin`);
-    if (i > 0) assert.ok(yMin <= MARGIN.top + 12, `${where}: the page's text starts at the top margin`);
+    // The first word's top sits below the margin by the block's padding and the
+    // font's line gap, which is taller with some fonts (DejaVu Sans): 16 pt
+    // allows for that and still catches a page that starts a line or more down.
+    if (i > 0) assert.ok(yMin <= MARGIN.top + 16, `${where}: the page's text starts at the top margin`);
   });
   return { pageCount, texts };
 }
