@@ -1,6 +1,5 @@
-import { useQueries } from '@tanstack/react-query';
 import { useMemo, useState } from 'react';
-import { call } from '../../bridge/commands';
+import { useCommand } from '../../state/data';
 import { useAllDocumentsLater } from '../../state/documents';
 import type { Appointment, Condition, Deadline, SymptomEntry } from '../../rules/records';
 import {
@@ -23,24 +22,20 @@ export const TIMELINE_FOOTER =
 
 /**
  * Each source loads on its own; a failed one counts as empty so the rest
- * still show. The documents are the list every card showing them all shares.
+ * still show. Every source is read with the arguments the other cards use,
+ * so each crosses the bridge once; the documents are the list every card
+ * showing them all shares.
  */
 function useSources() {
   const documents = useAllDocumentsLater();
-  const read = <T,>(name: string, load: () => Promise<T[]>) => ({
-    queryKey: ['command', name, 'timeline'],
-    queryFn: () => load().catch(() => [] as T[]),
-  });
-  const results = useQueries({
-    queries: [
-      read<SymptomEntry>('list_symptom_entries', () => call('list_symptom_entries', { filter: {} })),
-      read<Appointment>('list_appointments', () => call('list_appointments', {})),
-      read<Deadline>('list_deadlines', () => call('list_deadlines')),
-      read<Condition>('list_conditions', () => call('list_conditions')),
-    ],
-  });
-  const loading = documents.isPending || results.some((r) => r.isPending);
-  const [entries, appointments, deadlines, conditions] = results.map((r) => r.data ?? []) as [
+  const reads = [
+    useCommand('list_symptom_entries', { filter: {} }),
+    useCommand('list_appointments', {}),
+    useCommand('list_deadlines', {}),
+    useCommand('list_conditions', {}),
+  ] as const;
+  const loading = documents.isPending || reads.some((r) => r.isPending);
+  const [entries, appointments, deadlines, conditions] = reads.map((r) => r.data ?? []) as [
     SymptomEntry[], Appointment[], Deadline[], Condition[],
   ];
   return { loading, documents: documents.data ?? [], entries, appointments, deadlines, conditions };
