@@ -15,20 +15,13 @@
 #include "app/source_file.hpp"
 #include "crypto/hex.hpp"
 #include "crypto/random.hpp"
-#include "files/gcm_stream.hpp"
+#include "formats/vdb1.hpp"
 
 namespace qb {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<std::uint8_t, 4> kMagic = {'V', 'D', 'B', '1'};
-constexpr std::size_t kHeaderSize = kMagic.size() + GcmStream::kNonceSize;  // 16
-constexpr std::size_t kOverhead = kHeaderSize + GcmStream::kTagSize;        // 32
-// Large enough that system calls and cipher set-up vanish in the cost of AES
-// itself, small enough that memory stays flat whatever the file size.
-constexpr std::size_t kChunkSize = 1 << 20;
 
 constexpr const char* kMissingText =
     "This document's file is missing from your vault. It may have been moved or removed by another program. "
@@ -41,10 +34,37 @@ AppError not_a_blob() { return AppError::crypto("Not a Quillbrook blob (corrupt 
 AppError decryption_failed() { return AppError::crypto("Decryption failed: blob corrupt or key mismatch."); }
 AppError invalid_path() { return AppError::crypto("Invalid blob path."); }
 
+// How the file store words a stored file it could not read.
+AppError reading_failure(const Vdb1Failure& f) {
+  switch (f.fault) {
+    case Vdb1Fault::Io:
+      if (f.err == ENOENT) return AppError{ErrorKind::Io, kMissingText, {}};
+      if (f.err == ELOOP) return invalid_path();
+      return AppError::io(errno_text(f.err));
+    case Vdb1Fault::NotVdb1: return not_a_blob();
+    default: return decryption_failed();
+  }
+}
+
+// How the file store words a stored file it could not write; `cipher_failure`
+// names the job ("Encryption failed.", "Re-encryption failed.").
+Vdb1Wording writing_failure(const char* cipher_failure) {
+  return [cipher_failure](const Vdb1Failure& f) -> AppError {
+    switch (f.fault) {
+      case Vdb1Fault::Io: return AppError::io(errno_text(f.err));
+      case Vdb1Fault::Random:
+        if (f.cause) return *f.cause;
+        break;
+      default: break;
+    }
+    return AppError::crypto(cipher_failure);
+  };
+}
+
 // A plaintext buffer that is wiped when it goes: document content is the most
 // private thing we hold, so no copy of it lingers in freed memory.
 struct ChunkBuffer {
-  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kChunkSize);
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kVdb1ChunkSize);
   ~ChunkBuffer() { secure_zero(bytes.data(), bytes.size()); }
 };
 
@@ -58,104 +78,38 @@ void discard(const fs::path& p) { ::unlink(p.c_str()); }
 
 // Streams plaintext from `read_chunk` into a new stored file at `target`
 // (created exclusively). `read_chunk` fills the buffer and returns the count,
-// 0 at the end, or an error. On any failure the target is removed.
+// 0 at the end, or an error. On any failure the writer removes the target.
 template <class ReadChunk>
 Result<std::uint64_t> encrypt_into(const fs::path& target, const SecureBytes& key, ReadChunk&& read_chunk,
                                    const char* cipher_failure) {
-  auto nonce = random_vector(GcmStream::kNonceSize);
-  if (!nonce.ok()) return std::move(nonce).error();
-  GcmStream gcm(GcmStream::Mode::Encrypt, key, nonce.value());
-  if (!gcm.ready()) return AppError::crypto(cipher_failure);
-
-  FileHandle out = FileHandle::open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (!out.valid()) return AppError::io(errno_text(errno));
-  auto fail = [&](AppError e) -> Result<std::uint64_t> {
-    out.close();
-    discard(target);
-    return e;
-  };
-
-  std::array<std::uint8_t, kHeaderSize> header{};
-  std::copy(kMagic.begin(), kMagic.end(), header.begin());
-  std::copy(nonce.value().begin(), nonce.value().end(), header.begin() + kMagic.size());
-  if (!out.write_all(header)) return fail(AppError::io(errno_text(errno)));
-
+  QB_ASSIGN(Vdb1Writer out, Vdb1Writer::create(target, key, writing_failure(cipher_failure)));
   ChunkBuffer buf;
-  std::uint64_t total = 0;
   for (;;) {
-    auto n = read_chunk(std::span<std::uint8_t>(buf.bytes));
-    if (!n.ok()) return fail(std::move(n).error());
-    if (n.value() == 0) break;
-    const std::span<std::uint8_t> chunk(buf.bytes.data(), n.value());
-    if (!gcm.update(chunk, chunk.data())) return fail(AppError::crypto(cipher_failure));
-    if (!out.write_all(chunk)) return fail(AppError::io(errno_text(errno)));
-    total += n.value();
+    QB_ASSIGN(const std::size_t n, read_chunk(std::span<std::uint8_t>(buf.bytes)));
+    if (n == 0) break;
+    QB_TRY(out.write_in_place(std::span<std::uint8_t>(buf.bytes.data(), n)));
   }
-  std::array<std::uint8_t, GcmStream::kTagSize> tag{};
-  if (!gcm.finish_encrypt(tag.data())) return fail(AppError::crypto(cipher_failure));
-  if (!out.write_all(tag)) return fail(AppError::io(errno_text(errno)));
-  // The database row that points at this file is committed next; the bytes
-  // must be on disk before it, or a crash could leave a row with no content.
-  if (!out.sync()) return fail(AppError::io(errno_text(errno)));
-  if (const int err = out.close(); err != 0) {
-    discard(target);
-    return AppError::io(errno_text(err));
-  }
-  return total;
+  // The database row that points at this file is committed next.
+  QB_TRY(out.finish());
+  return out.plain_size();
 }
 
-struct OpenBlob {
-  FileHandle file;
-  std::uint64_t size = 0;
-};
-
-Result<OpenBlob> open_blob(const fs::path& dir, std::string_view stored) {
+Result<Vdb1Reader> open_blob(const fs::path& dir, std::string_view stored, const SecureBytes& key) {
   QB_ASSIGN(auto path, resolve_blob_path(dir, stored));
-  FileHandle file = FileHandle::open(path, O_RDONLY | O_NOFOLLOW);
-  if (!file.valid()) {
-    if (errno == ENOENT) return AppError{ErrorKind::Io, kMissingText, {}};
-    if (errno == ELOOP) return invalid_path();
-    return AppError::io(errno_text(errno));
-  }
-  const long long size = file.size();
-  if (size < 0) return AppError::io(errno_text(errno));
-  std::array<std::uint8_t, kHeaderSize> header{};
-  const long long got = file.read_full(header);
-  if (got < 0) return AppError::io(errno_text(errno));
-  if (got < static_cast<long long>(kMagic.size()) || !std::equal(kMagic.begin(), kMagic.end(), header.begin()) ||
-      size < static_cast<long long>(kHeaderSize))
-    return not_a_blob();
-  if (size < static_cast<long long>(kOverhead)) return decryption_failed();
-  if (::lseek(file.fd(), 0, SEEK_SET) != 0) return AppError::io(errno_text(errno));
-  return OpenBlob{std::move(file), static_cast<std::uint64_t>(size)};
+  return Vdb1Reader::open(path, key, reading_failure);
 }
 
 // Decrypts an opened stored file chunk by chunk into `sink`; the tag is
 // checked last, so the sink must treat everything as provisional until this
 // returns success.
-Status decrypt_open_blob(OpenBlob& blob, const SecureBytes& key, const ChunkSink& sink) {
-  std::array<std::uint8_t, kHeaderSize> header{};
-  if (blob.file.read_full(header) != static_cast<long long>(kHeaderSize)) return decryption_failed();
-  GcmStream gcm(GcmStream::Mode::Decrypt, key, std::span(header).subspan(kMagic.size()));
-  if (!gcm.ready()) return decryption_failed();
-
+Status decrypt_open_blob(Vdb1Reader& blob, const ChunkSink& sink) {
   ChunkBuffer buf;
-  std::uint64_t left = blob.size - kOverhead;
-  while (left > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkSize));
-    const std::span<std::uint8_t> chunk(buf.bytes.data(), want);
-    const long long got = blob.file.read_full(chunk);
-    if (got < 0) return AppError::io(errno_text(errno));
-    // The file shrank under us: treat it as the damage it is.
-    if (got != static_cast<long long>(want)) return decryption_failed();
-    if (!gcm.update(chunk, chunk.data())) return decryption_failed();
-    QB_TRY(sink(chunk));
-    left -= want;
+  for (;;) {
+    QB_ASSIGN(const std::size_t n, blob.read(buf.bytes));
+    if (n == 0) break;
+    QB_TRY(sink(std::span<const std::uint8_t>(buf.bytes.data(), n)));
   }
-  std::array<std::uint8_t, GcmStream::kTagSize> tag{};
-  if (blob.file.read_full(tag) != static_cast<long long>(tag.size())) return decryption_failed();
-  if (!gcm.finish_decrypt(tag.data())) return decryption_failed();
-  return {};
+  return blob.finish();
 }
 
 Result<fs::path> prepare_new_blob(const fs::path& dir, std::string& stored) {
@@ -247,10 +201,10 @@ Result<StoredBlob> store_bytes(const fs::path& dir, const SecureBytes& key, std:
 }
 
 Result<std::vector<std::uint8_t>> decrypt_blob(const fs::path& dir, std::string_view stored, const SecureBytes& key) {
-  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  QB_ASSIGN(auto blob, open_blob(dir, stored, key));
   std::vector<std::uint8_t> plain;
-  plain.reserve(blob.size - kOverhead);
-  Status s = decrypt_open_blob(blob, key, [&](std::span<const std::uint8_t> chunk) -> Status {
+  plain.reserve(blob.plain_size());
+  Status s = decrypt_open_blob(blob, [&](std::span<const std::uint8_t> chunk) -> Status {
     plain.insert(plain.end(), chunk.begin(), chunk.end());
     return {};
   });
@@ -263,20 +217,20 @@ Result<std::vector<std::uint8_t>> decrypt_blob(const fs::path& dir, std::string_
 
 Status decrypt_blob_stream(const fs::path& dir, std::string_view stored, const SecureBytes& key,
                            const ChunkSink& sink) {
-  QB_ASSIGN(auto blob, open_blob(dir, stored));
-  return decrypt_open_blob(blob, key, sink);
+  QB_ASSIGN(auto blob, open_blob(dir, stored, key));
+  return decrypt_open_blob(blob, sink);
 }
 
 Status decrypt_blob_to_file(const fs::path& dir, std::string_view stored, const SecureBytes& key, const fs::path& dest,
                             std::string_view write_error_prefix) {
-  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  QB_ASSIGN(auto blob, open_blob(dir, stored, key));
   // The partial copy sits beside its final name, in the folder the user
   // chose, so no plaintext is ever written anywhere else.
   QB_ASSIGN(const fs::path tmp, partial_path_beside(dest));
   const InFlightWrite in_flight(tmp);
   FileHandle out = FileHandle::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
   if (!out.valid()) return io_error(write_error_prefix, errno);
-  Status s = decrypt_open_blob(blob, key, [&](std::span<const std::uint8_t> chunk) -> Status {
+  Status s = decrypt_open_blob(blob, [&](std::span<const std::uint8_t> chunk) -> Status {
     if (!out.write_all(chunk)) return io_error(write_error_prefix, errno);
     return {};
   });
@@ -301,7 +255,7 @@ Status remove_blob(const fs::path& dir, std::string_view stored) {
 
 Result<std::pair<fs::path, fs::path>> reencrypt_blob(const fs::path& dir, std::string_view stored,
                                                      const SecureBytes& old_key, const SecureBytes& new_key) {
-  QB_ASSIGN(auto blob, open_blob(dir, stored));
+  QB_ASSIGN(auto blob, open_blob(dir, stored, old_key));
   QB_ASSIGN(auto final_path, resolve_blob_path(dir, stored));
   fs::path next = final_path;
   next += ".new";
@@ -310,24 +264,10 @@ Result<std::pair<fs::path, fs::path>> reencrypt_blob(const fs::path& dir, std::s
 
   // Decryption runs inside the encryptor's read callback, one chunk at a
   // time; a bad tag at the end fails the whole write and removes the file.
-  std::uint64_t left = blob.size - kOverhead;
-  std::array<std::uint8_t, kHeaderSize> header{};
-  if (blob.file.read_full(header) != static_cast<long long>(kHeaderSize)) return decryption_failed();
-  GcmStream dec(GcmStream::Mode::Decrypt, old_key, std::span(header).subspan(kMagic.size()));
-  if (!dec.ready()) return decryption_failed();
   auto read_chunk = [&](std::span<std::uint8_t> buf) -> Result<std::size_t> {
-    if (left == 0) {
-      std::array<std::uint8_t, GcmStream::kTagSize> tag{};
-      if (blob.file.read_full(tag) != static_cast<long long>(tag.size()) || !dec.finish_decrypt(tag.data()))
-        return decryption_failed();
-      return std::size_t{0};
-    }
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
-    const long long got = blob.file.read_full(buf.first(want));
-    if (got < 0) return AppError::io(errno_text(errno));
-    if (got != static_cast<long long>(want) || !dec.update(buf.first(want), buf.data())) return decryption_failed();
-    left -= want;
-    return want;
+    QB_ASSIGN(const std::size_t n, blob.read(buf));
+    if (n == 0) QB_TRY(blob.finish());
+    return n;
   };
   auto written = encrypt_into(next, new_key, read_chunk, "Re-encryption failed.");
   if (!written.ok()) return std::move(written).error();

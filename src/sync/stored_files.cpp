@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
-#include "crypto/random.hpp"
 #include "sync/blob_chunks.hpp"
 #include "sync/sync_error.hpp"
 
@@ -16,11 +14,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::uint8_t, 4> kMagic = {'V', 'D', 'B', '1'};
-constexpr std::size_t kHeaderLen = kMagic.size() + GcmStream::kNonceSize;
-constexpr std::size_t kOverhead = kHeaderLen + GcmStream::kTagSize;
-
 AppError decryption_failed() { return fail("blob decryption failed (wrong key or tampered)"); }
+
+// How phone sync words a stored file it could not read or write.
+AppError reading_failure(const Vdb1Failure& f) {
+  switch (f.fault) {
+    case Vdb1Fault::Io: return fail("blob read:", errno_text(f.err));
+    case Vdb1Fault::NotVdb1: return fail("not a Quillbrook blob");
+    case Vdb1Fault::Truncated: return fail("blob read:", "the file ended early");
+    default: return decryption_failed();
+  }
+}
+AppError writing_failure(const Vdb1Failure& f) {
+  if (f.fault == Vdb1Fault::Io) return fail("io:", errno_text(f.err));
+  return fail("encryption failed");
+}
 
 fs::path part_path(const fs::path& target) {
   fs::path p = target;
@@ -33,72 +41,13 @@ fs::path part_path(const fs::path& target) {
 Result<StoredFileReader> StoredFileReader::open(const fs::path& data_dir, std::string_view rel,
                                                 const SecureBytes& key) {
   QB_ASSIGN(fs::path path, resolve_sync_path(data_dir, rel));
-  StoredFileReader r;
-  r.file_ = FileHandle::open(path, O_RDONLY | O_NOFOLLOW);
-  if (!r.file_.valid()) return fail("blob read:", errno_text(errno));
-  const long long size = r.file_.size();
-  if (size < 0) return fail("blob read:", errno_text(errno));
-  std::array<std::uint8_t, kHeaderLen> header{};
-  const long long got = r.file_.read_full(header);
-  if (got < 0) return fail("blob read:", errno_text(errno));
-  if (static_cast<std::size_t>(got) < kHeaderLen || !std::equal(kMagic.begin(), kMagic.end(), header.begin()))
-    return fail("not a Quillbrook blob");
-  if (static_cast<std::size_t>(size) < kOverhead) return decryption_failed();
-  r.gcm_ = std::make_unique<GcmStream>(GcmStream::Mode::Decrypt, key,
-                                       std::span<const std::uint8_t>(header).subspan(kMagic.size()));
-  if (!r.gcm_->ready()) return decryption_failed();
-  r.plain_size_ = r.left_ = static_cast<std::uint64_t>(size) - kOverhead;
-  return r;
-}
-
-Result<std::size_t> StoredFileReader::read(std::span<std::uint8_t> out) {
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left_));
-  if (want == 0) return std::size_t{0};
-  const long long got = file_.read_full(out.first(want));
-  if (got < 0) return fail("blob read:", errno_text(errno));
-  if (static_cast<std::size_t>(got) != want) return fail("blob read:", "the file ended early");
-  if (!gcm_->update(out.first(want), out.data())) return decryption_failed();
-  left_ -= want;
-  return want;
-}
-
-Status StoredFileReader::finish() {
-  std::array<std::uint8_t, GcmStream::kTagSize> tag{};
-  if (left_ != 0) return decryption_failed();
-  const long long got = file_.read_full(tag);
-  if (got < 0) return fail("blob read:", errno_text(errno));
-  if (static_cast<std::size_t>(got) != tag.size() || !gcm_->finish_decrypt(tag.data())) return decryption_failed();
-  return {};
+  QB_ASSIGN(Vdb1Reader file, Vdb1Reader::open(path, key, reading_failure));
+  return StoredFileReader(std::move(file));
 }
 
 Result<StoredFileWriter> StoredFileWriter::create(const fs::path& path, const SecureBytes& key) {
-  auto nonce = random_vector(GcmStream::kNonceSize);
-  if (!nonce.ok()) return fail("encryption failed");
-  StoredFileWriter w;
-  w.gcm_ = std::make_unique<GcmStream>(GcmStream::Mode::Encrypt, key, *nonce);
-  if (!w.gcm_->ready()) return fail("encryption failed");
-  w.file_ = FileHandle::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (!w.file_.valid()) return fail("io:", errno_text(errno));
-  w.buf_.assign(kMagic.begin(), kMagic.end());
-  w.buf_.insert(w.buf_.end(), nonce->begin(), nonce->end());
-  if (!w.file_.write_all(w.buf_)) return fail("io:", errno_text(errno));
-  return w;
-}
-
-Status StoredFileWriter::write(std::span<const std::uint8_t> plain) {
-  if (plain.empty()) return {};
-  buf_.resize(plain.size());
-  if (!gcm_->update(plain, buf_.data())) return fail("encryption failed");
-  if (!file_.write_all(buf_)) return fail("io:", errno_text(errno));
-  return {};
-}
-
-Status StoredFileWriter::finish() {
-  std::array<std::uint8_t, GcmStream::kTagSize> tag{};
-  if (!gcm_->finish_encrypt(tag.data())) return fail("encryption failed");
-  if (!file_.write_all(tag) || !file_.sync()) return fail("io:", errno_text(errno));
-  if (const int err = file_.close(); err != 0) return fail("io:", errno_text(err));
-  return {};
+  QB_ASSIGN(Vdb1Writer file, Vdb1Writer::create(path, key, writing_failure));
+  return StoredFileWriter(std::move(file));
 }
 
 Result<std::vector<std::uint8_t>> read_stored_file(const fs::path& data_dir, std::string_view rel,

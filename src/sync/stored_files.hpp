@@ -1,23 +1,21 @@
-// Stored files ("VDB1" | nonce(12) | AES-256-GCM ciphertext | tag(16) under
-// the vault's file key, the format of the file store) read for sending and
-// written on receipt, at the exact `rel` path a row names, in `blobs/` or
-// `aux/`. The file store itself only hands out new random names under
-// `blobs/`, hence this small reader and writer over the same format. Both
-// stream: a file of any size passes through a buffer of one chunk.
-// The caller owns the key copy. Symbolic links are never followed.
+// Stored files (the file store's VDB1 format, formats/vdb1.hpp) read for
+// sending and written on receipt, at the exact `rel` path a row names, in
+// `blobs/` or `aux/`. The file store itself only hands out new random names
+// under `blobs/`, hence these paths and sync's own failure texts over the
+// one reader and writer of the format. Both stream: a file of any size passes
+// through a buffer of one chunk. The caller owns the key copy. Symbolic links
+// are never followed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "app/app_error.hpp"
-#include "app/file_handle.hpp"
 #include "crypto/secure_bytes.hpp"
-#include "files/gcm_stream.hpp"
+#include "formats/vdb1.hpp"
 
 namespace qb::sync {
 
@@ -29,33 +27,30 @@ class StoredFileReader {
   // "blob decryption failed (wrong key or tampered)".
   static Result<StoredFileReader> open(const std::filesystem::path& data_dir, std::string_view rel,
                                        const SecureBytes& key);
-  std::uint64_t plain_size() const { return plain_size_; }
+  std::uint64_t plain_size() const { return file_.plain_size(); }
   // The next bytes, up to out.size(); 0 once all are read.
-  Result<std::size_t> read(std::span<std::uint8_t> out);
+  Result<std::size_t> read(std::span<std::uint8_t> out) { return file_.read(out); }
   // Reads and checks the tag once every byte was read.
-  Status finish();
+  Status finish() { return file_.finish(); }
 
  private:
-  FileHandle file_;
-  std::unique_ptr<GcmStream> gcm_;
-  std::uint64_t plain_size_ = 0;
-  std::uint64_t left_ = 0;
+  explicit StoredFileReader(Vdb1Reader file) : file_(std::move(file)) {}
+  Vdb1Reader file_;
 };
 
-// A new stored file written piece by piece. Failures: "encryption failed",
-// "io: <error>".
+// A new stored file written piece by piece; one given up on before finish()
+// removes its file. Failures: "encryption failed", "io: <error>".
 class StoredFileWriter {
  public:
   // Creates `path` (which must not exist) and writes the header.
   static Result<StoredFileWriter> create(const std::filesystem::path& path, const SecureBytes& key);
-  Status write(std::span<const std::uint8_t> plain);
+  Status write(std::span<const std::uint8_t> plain) { return file_.write(plain); }
   // Writes the tag and makes the file durable; the file is then complete.
-  Status finish();
+  Status finish() { return file_.finish(); }
 
  private:
-  FileHandle file_;
-  std::unique_ptr<GcmStream> gcm_;
-  std::vector<std::uint8_t> buf_;
+  explicit StoredFileWriter(Vdb1Writer file) : file_(std::move(file)) {}
+  Vdb1Writer file_;
 };
 
 // The plaintext of the stored file at `rel`, whole.
