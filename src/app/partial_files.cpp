@@ -20,8 +20,16 @@ namespace {
 constexpr std::string_view kMarker = ".partial-";
 constexpr std::size_t kSuffixBytes = 6;
 
-std::mutex g_in_flight_mutex;
-std::multiset<std::string> g_in_flight;  // guarded by g_in_flight_mutex
+// Never destroyed: a backup copy still running when the program exits (its
+// wait ran out on a slow drive) must not find the registry gone under it.
+struct InFlightRegistry {
+  std::mutex mutex;
+  std::multiset<std::string> keys;  // guarded by mutex
+};
+InFlightRegistry& in_flight() {
+  static auto* registry = new InFlightRegistry;
+  return *registry;
+}
 
 // A file's key in the registry: its folder by identity (so the same folder
 // reached through a link or another spelling is the same), then its name.
@@ -54,13 +62,13 @@ bool is_partial_name(std::string_view name) {
 }
 
 InFlightWrite::InFlightWrite(const fs::path& path) : key_(in_flight_key(path.parent_path(), path.filename().string())) {
-  std::lock_guard lock(g_in_flight_mutex);
-  g_in_flight.insert(key_);
+  std::lock_guard lock(in_flight().mutex);
+  in_flight().keys.insert(key_);
 }
 
 InFlightWrite::~InFlightWrite() {
-  std::lock_guard lock(g_in_flight_mutex);
-  g_in_flight.erase(g_in_flight.find(key_));
+  std::lock_guard lock(in_flight().mutex);
+  in_flight().keys.erase(in_flight().keys.find(key_));
 }
 
 void remove_leftover_partials(const fs::path& folder, const std::function<bool(std::string_view)>& is_leftover) {
@@ -72,8 +80,8 @@ void remove_leftover_partials(const fs::path& folder, const std::function<bool(s
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // Checked and removed under the registry's lock, so a write cannot
     // register and start between the two.
-    std::lock_guard lock(g_in_flight_mutex);
-    if (g_in_flight.count(in_flight_key(folder, it->path().filename().string()))) continue;
+    std::lock_guard lock(in_flight().mutex);
+    if (in_flight().keys.count(in_flight_key(folder, it->path().filename().string()))) continue;
     ::unlink(it->path().c_str());
   }
 }

@@ -29,10 +29,17 @@ constexpr std::size_t kKeep = 5;
 // Attempt numbers are per process run; names stay unique through the time.
 std::atomic<unsigned> g_attempt{0};
 
-// Copies still running, so shutdown can let them land (guarded by g_copies_mutex).
-std::mutex g_copies_mutex;
-std::condition_variable g_copies_done;
-int g_copies_running = 0;
+// Copies still running, so shutdown can let them land. Never destroyed: a copy
+// that outlives the wait at exit still counts itself out here.
+struct RunningCopies {
+  std::mutex mutex;
+  std::condition_variable done;
+  int running = 0;  // guarded by mutex
+};
+RunningCopies& copies() {
+  static auto* running = new RunningCopies;
+  return *running;
+}
 
 bool counts_for_retention(const std::string& name) {
   return (name.starts_with("quillbrook-auto-") || name.starts_with("corvane-auto-")) &&
@@ -90,9 +97,9 @@ void copy_to_destination(fs::path dest, std::string final_name, fs::path staging
     apply_retention(dest);
     (void)write_auto_backup_status(vault_dir, true, at, "");
   }
-  std::lock_guard lock(g_copies_mutex);
-  --g_copies_running;
-  g_copies_done.notify_all();
+  std::lock_guard lock(copies().mutex);
+  --copies().running;
+  copies().done.notify_all();
 }
 
 }  // namespace
@@ -120,8 +127,8 @@ void run_automatic_backup_locked(Services& svc) {
     return;
   }
   {
-    std::lock_guard lock(g_copies_mutex);
-    ++g_copies_running;
+    std::lock_guard lock(copies().mutex);
+    ++copies().running;
   }
   // Registered before the thread exists: an unlock right after this lock
   // must not take the snapshot for a leftover.
@@ -131,8 +138,8 @@ void run_automatic_backup_locked(Services& svc) {
 }
 
 bool wait_for_backup_copies(std::chrono::milliseconds limit) {
-  std::unique_lock lock(g_copies_mutex);
-  return g_copies_done.wait_for(lock, limit, [] { return g_copies_running == 0; });
+  std::unique_lock lock(copies().mutex);
+  return copies().done.wait_for(lock, limit, [] { return copies().running == 0; });
 }
 
 }  // namespace qb

@@ -1,8 +1,10 @@
 #include "support/test_app.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
+#include "backup/auto_backup.hpp"
 #include "crypto/random.hpp"
 #include "store/schema.hpp"
 #include "vault/open_vault.hpp"
@@ -33,8 +35,13 @@ TestApp::TestApp() {
 }
 
 TestApp::~TestApp() {
-  std::lock_guard lock(svc.state.mutex);
-  svc.state.drop_vault();
+  {
+    std::lock_guard lock(svc.state.mutex);
+    svc.state.drop_vault();
+  }
+  // A lock's automatic backup copies on its own thread: let it land before
+  // the scratch home it writes into is removed.
+  (void)wait_for_backup_copies(std::chrono::seconds(30));
 }
 
 Reply TestApp::call(std::string_view name, const Json& args) { return dispatcher.call(name, args); }
