@@ -1,5 +1,6 @@
 import { useRef, useState, type KeyboardEvent } from 'react';
 import { CHART_WIDTH, chartScale, coverageBars, monthLabel, type Gap, type MonthSpan } from '../../rules/coverage';
+import { stepByKey } from '../../rules/keySteps';
 import '../../ui/charts/chartTip.css';
 
 export interface CoverageChartProps {
@@ -46,12 +47,7 @@ export function CoverageChart({ spans, gaps, documentMonths }: CoverageChartProp
     `${gaps.length} gap${gaps.length === 1 ? '' : 's'} of 6 months or more.`;
 
   function onKey(event: KeyboardEvent<HTMLSpanElement>, index: number) {
-    const next =
-      event.key === 'ArrowLeft' ? Math.max(0, index - 1)
-      : event.key === 'ArrowRight' ? Math.min(last, index + 1)
-      : event.key === 'Home' ? 0
-      : event.key === 'End' ? last
-      : null;
+    const next = stepByKey(event.key, index, last);
     if (next === null) return;
     event.preventDefault();
     setStop(next);

@@ -1,6 +1,7 @@
 import { useState, type KeyboardEvent, type MouseEvent } from 'react';
 import { formatDate } from '../../rules/dates';
 import type { SymptomEntry } from '../../rules/records';
+import { stepByKey } from '../../rules/keySteps';
 import {
   TREND_BOX,
   TREND_GRID,
@@ -62,12 +63,7 @@ export function SeverityTrendChart({ entries }: { entries: readonly ChartEntry[]
 
   function onKey(event: KeyboardEvent<HTMLDivElement>) {
     const from = shown ?? last;
-    const next =
-      event.key === 'ArrowLeft' ? Math.max(0, from - 1)
-      : event.key === 'ArrowRight' ? Math.min(last, from + 1)
-      : event.key === 'Home' ? 0
-      : event.key === 'End' ? last
-      : null;
+    const next = stepByKey(event.key, from, last);
     if (next === null) return;
     event.preventDefault();
     setActive(next);
