@@ -226,8 +226,10 @@ describe('main frame', () => {
     await page.goto(server.url);
     await waitForPhase(page, 'unlocked');
     // Time stands still between steps, so the page's own work (the notice
-    // before the lock among it) never eats into the margins below.
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
+    // before the lock among it) never eats into the margins below. The pause
+    // is set a second ahead: a busy machine can take longer than a moment to
+    // get from reading the page's time to pausing it.
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
     await page.mouse.move(100, 100);
 
     await page.clock.runFor(59_000);
